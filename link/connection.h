@@ -1,0 +1,50 @@
+// The connection: handshake, keep-alive, disconnect, and the link lock "LGKeepalive" that
+// serialises all traffic on the port.
+#pragma once
+
+#include "link/frame.h"
+
+namespace platform {
+class NamedMutex;
+}
+
+// Result codes of PhoneConnect.
+constexpr int kConnected = 1;
+constexpr int kPortNotOpened = -1;
+constexpr int kSettingsNotRead = -2;
+constexpr int kSettingsNotApplied = -3;
+constexpr int kNoImei = -4;
+constexpr int kNoObex = -5;
+
+// The message the user sees for a failure code, or null for a code that is no failure.
+const char* ConnectionFailureMessage(int code);
+constexpr const char* kConnectionFailedCaption = "Connection Failed";
+
+// Opens the port (devicePath as "\\.\" + port name, or a local path), runs the AT handshake
+// and the five opening packets, and starts the keep-alive thread. Returns kConnected or a
+// failure code; every failure leaves no port open. Called on the caller's thread, only while
+// no port is open; takes no lock.
+int PhoneConnect(const char* devicePath);
+
+// Why the port did not open on the last kPortNotOpened, for the user's benefit.
+platform::OpenError LastOpenError();
+
+// Stops the keep-alive, sends the closing packet, flushes and closes the port. The caller
+// holds "LG" (the window) or nothing else uses the link (zorvak-cli).
+void PhoneDisconnect();
+
+// False when no port is open; otherwise pings and is false only when the ping's reply did
+// not arrive whole (result 0).
+bool PhoneIsConnected();
+
+// Sends one ping under the link lock; returns the exchange result.
+int PhonePing();
+
+void StartKeepAlive();
+void StopKeepAlive();
+
+// The link lock "LGKeepalive", recursive; every file-service operation holds it.
+platform::NamedMutex* LinkLock();
+
+// The IMEI read during the last handshake ("" before any).
+const char* PhoneImei();

@@ -1,0 +1,157 @@
+#include "link/frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/serial_port.h"
+
+LinkState& Link() {
+    static LinkState* state = [] {
+        auto* s = new LinkState();
+        s->openPort = platform::OpenSerialPort;
+        return s;
+    }();
+    return *state;
+}
+
+void SetProgressCallback(ProgressCallback callback) { Link().progress = callback; }
+
+void ReportProgress(int percent) {
+    if (ProgressCallback callback = Link().progress) callback(percent);
+}
+
+int StuffBytes(uint8_t* destination, const uint8_t* source, int count) {
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        uint8_t byte = source[i];
+        if (byte == 0x7D || byte == 0x7E || byte == 0xFF) {
+            destination[written++] = 0x7D;
+            destination[written++] = byte == 0xFF ? 0xDF : static_cast<uint8_t>(byte & ~0x20);
+        } else {
+            destination[written++] = byte;
+        }
+    }
+    return written;
+}
+
+int UnstuffBytes(uint8_t* destination, const uint8_t* source, int count) {
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        if (source[i] == 0x7D) {
+            ++i;  // may be source[count]: a range can end inside an escape pair
+            destination[written++] = source[i] | 0x20;
+        } else {
+            destination[written++] = source[i];
+        }
+    }
+    return written;
+}
+
+namespace {
+
+constexpr int kCallsPerPhase = 3;
+
+// Writes all bytes in at most three calls; true when every byte went out.
+bool WriteAll(platform::Port* port, const uint8_t* data, unsigned length) {
+    if (!port) return false;
+    unsigned done = 0;
+    for (int call = 0; call < kCallsPerPhase && done < length; ++call) {
+        long n = port->Write(data + done, length - done);
+        if (n <= 0) break;
+        done += static_cast<unsigned>(n);
+    }
+    return done == length;
+}
+
+// Reads count bytes in at most three calls. A call that times out with nothing new ends the
+// phase at once: a silent phone costs one time-out, not three.
+size_t ReadSome(platform::Port* port, uint8_t* data, size_t count) {
+    size_t done = 0;
+    for (int call = 0; call < kCallsPerPhase && done < count; ++call) {
+        long n = port->Read(data + done, count - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+// Reads and throws away count bytes, so an oversize reply does not stay on the line.
+void Drain(platform::Port* port, size_t count) {
+    uint8_t sink[256];
+    while (count > 0) {
+        long n = port->Read(sink, std::min(count, sizeof sink));
+        if (n <= 0) return;
+        count -= static_cast<size_t>(n);
+    }
+}
+
+int Fail(ReplyStatus status, int result) {
+    Link().lastReply = status;
+    return result;
+}
+
+}  // namespace
+
+int PhoneExchange(uint8_t* packet, unsigned length, uint8_t* reply, size_t replyCapacity,
+                  int replyMode) {
+    LinkState& link = Link();
+    const uint8_t* out = packet;
+    unsigned outLength = length;
+    std::vector<uint8_t> escapedCopy;  // only for the three sequence values that need escaping
+
+    if (replyMode != 0) {
+        uint8_t low = static_cast<uint8_t>(link.sequence & 0xFF);
+        uint8_t escaped[2];
+        int width = StuffBytes(escaped, &low, 1);
+        if (length > 11) {
+            if (width == 1) {
+                packet[11] = escaped[0];
+            } else {
+                escapedCopy.resize(length + 1);
+                uint8_t* copy = escapedCopy.data();
+                copy[0] = packet[0];
+                copy[1] = static_cast<uint8_t>((length + 1) >> 8);
+                copy[2] = static_cast<uint8_t>(length + 1);
+                copy[3] = packet[3];
+                copy[4] = static_cast<uint8_t>((length - 2) >> 8);
+                copy[5] = static_cast<uint8_t>(length - 2);
+                std::memcpy(copy + 6, packet + 6, 5);
+                copy[11] = escaped[0];
+                copy[12] = escaped[1];
+                std::memcpy(copy + 13, packet + 12, length - 12);
+                out = copy;
+                outLength = length + 1;
+            }
+        }
+        ++link.sequence;  // used up even when the exchange then fails
+    }
+
+    if (!WriteAll(link.port.get(), out, outLength)) return Fail(ReplyStatus::NotWritten, -1);
+
+    size_t bodyLength;
+    if (replyMode < 0) {
+        bodyLength = static_cast<size_t>(-static_cast<long>(replyMode));
+        if (bodyLength > replyCapacity) {
+            Drain(link.port.get(), bodyLength);
+            return Fail(ReplyStatus::Oversize, 0);
+        }
+    } else {
+        if (replyCapacity < 3) return Fail(ReplyStatus::Oversize, 0);
+        if (ReadSome(link.port.get(), reply, 3) < 3) return Fail(ReplyStatus::Short, 0);
+        int declared = reply[1] * 256 + reply[2];
+        if (declared < 3) return Fail(ReplyStatus::Oversize, 0);
+        bodyLength = static_cast<size_t>(declared - 3);
+        if (bodyLength == 0) return Fail(ReplyStatus::Complete, 0);
+        if (bodyLength > replyCapacity) {
+            Drain(link.port.get(), bodyLength);
+            return Fail(ReplyStatus::Oversize, 0);
+        }
+    }
+
+    if (ReadSome(link.port.get(), reply, bodyLength) < bodyLength) {
+        return Fail(ReplyStatus::Short, 0);
+    }
+    link.lastReply = ReplyStatus::Complete;
+    return static_cast<int>(bodyLength);
+}

@@ -1,0 +1,79 @@
+// The frame transport: the link's process-wide state, one request out and one reply in, and
+// the escaping of the phone's three reserved byte values.
+//
+// Thread safety: nothing here takes a lock. Callers hold the link lock "LGKeepalive" around
+// every exchange (PhoneConnect excepted, which runs before any other thread uses the link).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/port.h"
+
+using ProgressCallback = void (*)(int percent);
+
+// How the last exchange's reply arrived, so that "no reply in time" and "refused" stay
+// distinguishable from a reply that simply carried no body.
+enum class ReplyStatus {
+    Complete,    // the whole reply was read
+    NotWritten,  // the packet did not go out whole; nothing was read
+    Short,       // the reply stopped short (silence, hang-up) in its header or body
+    Oversize,    // the declared length exceeded the caller's buffer or was below 3
+};
+
+using PortOpener =
+    std::function<std::unique_ptr<platform::Port>(const std::string& devicePath,
+                                                  platform::OpenError* error)>;
+
+struct LinkState {
+    std::unique_ptr<platform::Port> port;  // none while not connected
+    int32_t sequence = 1;                  // only its low byte goes on the wire
+    std::atomic<ProgressCallback> progress{nullptr};
+    // Keep-alive stop request: each keep-alive thread runs while this still holds the
+    // generation it was started with; a stop request advances it.
+    std::atomic<uint32_t> keepAliveGeneration{0};
+
+    ReplyStatus lastReply = ReplyStatus::Complete;
+    char imei[16] = {};  // the 15 digits of the last "AT+CGSN" reply
+    // How ports are opened: the serial port by default; tests put an in-memory port here.
+    PortOpener openPort;
+    // The longest a read or write waits for the next byte. A silent phone fails an exchange
+    // after this; a phone at 9600 baud sends a byte about every millisecond, so a steady
+    // reply of any length never trips it. Four seconds leave room for a phone that thinks
+    // before answering and keep a silent phone's failure well inside ten seconds.
+    int timeoutMs = 4000;
+};
+
+// The one link of the process.
+LinkState& Link();
+
+// Reply buffer sizes used by the link's operations.
+constexpr size_t kReplySize = 1024;
+
+void SetProgressCallback(ProgressCallback callback);
+// Calls the progress callback with percent when one is installed.
+void ReportProgress(int percent);
+
+// Escapes count bytes (0x7D, 0x7E and 0xFF become 0x7D plus the byte with bit 0x20 cleared).
+// destination holds 2 * count bytes. Returns the bytes written; 0 for count <= 0.
+int StuffBytes(uint8_t* destination, const uint8_t* source, int count);
+
+// Undoes the escapes in count source bytes; destination holds count bytes. A 0x7D as the last
+// of the count bytes takes source[count] as its partner, which must lie in the caller's buffer.
+// Returns the bytes written; 0 for count <= 0.
+int UnstuffBytes(uint8_t* destination, const uint8_t* source, int count);
+
+// Sends one packet and reads one reply into reply (replyCapacity bytes).
+//   replyMode > 0: fill the sequence byte at offset 11, read the reply by its length header;
+//   replyMode = 0: send untouched, read by the length header;
+//   replyMode < 0: use up a sequence number, read exactly -replyMode bytes.
+// Returns -1 when the packet was not written whole, 0 when the reply stopped short, had no
+// body or did not fit, else the body length (the body lands at reply[0], over the header).
+// A reply declaring more than replyCapacity body bytes is read to its end, so the line stays
+// in step, but only replyCapacity bytes are kept and the result is 0 (ReplyStatus::Oversize).
+int PhoneExchange(uint8_t* packet, unsigned length, uint8_t* reply, size_t replyCapacity,
+                  int replyMode);

@@ -1,0 +1,44 @@
+// The byte pipe to the phone. The link layer sees only this interface, so a serial port, a
+// pseudo-terminal and the in-memory port of the tests are interchangeable.
+//
+// Thread safety: a port is used by one thread at a time; the link lock serialises its users.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Port {
+public:
+    virtual ~Port() = default;
+
+    // Reads the line settings; false when the device refuses (the connection's -2).
+    virtual bool ReadSettings() = 0;
+    // Applies 9600 baud, 8 data bits, no parity, one stop bit, raw; false on failure (-3).
+    virtual bool ApplyLineSettings() = 0;
+
+    // Writes up to count bytes. Returns the number written (may be short, 0 when the line
+    // stayed blocked for the whole time-out), or -1 when the device failed or vanished.
+    virtual long Write(const uint8_t* data, size_t count) = 0;
+
+    // Reads up to count bytes, waiting while bytes keep arriving. Returns the number read,
+    // fewer than count when the line stayed silent for the whole time-out, or -1 when the
+    // device failed or vanished.
+    virtual long Read(uint8_t* data, size_t count) = 0;
+
+    // Waits until everything written has left; false on failure.
+    virtual bool Flush() = 0;
+
+    // The longest a read or write waits for the next byte, in milliseconds.
+    virtual void SetTimeout(int milliseconds) = 0;
+};
+
+// Why a port did not open; the user needs to know about missing permission in particular.
+enum class OpenError { None, NotFound, Busy, PermissionDenied, NotATerminal, Other };
+
+const char* DescribeOpenError(OpenError error);
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the plain build, the same suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and each fuzz target
+# for a bounded time. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+failed=()
+passed=()
+
+run_suite() {  # name, build dir, ctest arguments...
+    local name=$1 dir=$2
+    shift 2
+    echo "=== $name"
+    if ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"; then
+        passed+=("$name")
+    else
+        failed+=("$name")
+    fi
+}
+
+configure() {  # build dir, cmake arguments...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+configure build
+run_suite "tests" build
+
+configure build-asan -DZORVAK_SANITIZE=address,undefined -DZORVAK_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite "asan+ubsan" build-asan
+
+configure build-tsan -DZORVAK_SANITIZE=thread -DZORVAK_BENCH=OFF
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_suite "tsan" build-tsan -L threads
+
+if [ -d tests/fuzz ]; then
+    configure build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DZORVAK_FUZZ=ON -DZORVAK_GUI=OFF -DZORVAK_TESTS=ON -DZORVAK_BENCH=OFF
+    run_suite "fuzz" build-fuzz -L fuzz
+fi
+
+echo
+echo "suites passed: ${passed[*]:-none}"
+echo "suites failed: ${failed[*]:-none}"
+echo "${#passed[@]} passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
