@@ -10,6 +10,7 @@
 
 #include "link/connection.h"
 #include "link/file_service.h"
+#include "platform/named_mutex.h"
 
 namespace cli {
 namespace {
@@ -72,6 +73,8 @@ int RunInfo(const Args& args) {
 
 int RunList(const Args& args) {
     if (args.size() != 1) return kExitUsage;
+    // Held across the listing so the keep-alive's ping cannot overwrite how it ended.
+    platform::NamedLock held(LinkLock());
     const char* listing = PhoneListFolder(args[0].c_str());
     if (Link().lastReply != ReplyStatus::Complete) {
         return Fail("listing of " + args[0] + " broken off: the phone stopped answering");
