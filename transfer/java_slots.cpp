@@ -1,0 +1,180 @@
+#include "transfer/java_slots.h"
+
+#include <minizip/unzip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "link/file_service.h"
+
+namespace {
+
+constexpr const char* kManifestEntry = "META-INF/MANIFEST.MF";
+constexpr int kCaseInsensitive = 2;  // unzLocateFile's iCaseSensitivity
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsSlot(int slot) { return slot >= 0 && slot < kJavaSlotCount; }
+
+// Reads the located entry of an open archive; false on any failure of the entry itself.
+bool ReadCurrentEntry(unzFile archive, std::vector<uint8_t>* out) {
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return false;
+    }
+    if (info.uncompressed_size > kMaxManifestSize) return false;
+    if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
+    std::vector<uint8_t> bytes(info.uncompressed_size);
+    size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+        int read = unzReadCurrentFile(archive, bytes.data() + got,
+                                      static_cast<unsigned>(bytes.size() - got));
+        if (read < 0) failed = true;
+        if (read <= 0) break;
+        got += static_cast<size_t>(read);
+    }
+    // Closing checks the checksum once the whole entry was read: a corrupt manifest is no
+    // manifest.
+    if (unzCloseCurrentFile(archive) != UNZ_OK) failed = true;
+    if (failed) return false;
+    bytes.resize(got);
+    *out = std::move(bytes);
+    return true;
+}
+
+}  // namespace
+
+int FindFreeJavaSlot(const int* javaSlots, int m) {
+    int candidate = 0;
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (int k = 0; k < m; ++k) {
+            if (javaSlots[k] == candidate) {
+                candidate = javaSlots[k] + 1;
+                moved = true;
+            }
+        }
+    }
+    return candidate;
+}
+
+int FindJavaSlotByName(const char (*javaNames)[kJavaNameRowSize], const int* javaSlots,
+                       const char* name, int rows) {
+    // A row holds at most 63 characters and its end, so a longer name matches none.
+    if (std::strlen(name) >= static_cast<size_t>(kJavaNameRowSize)) return -1;
+    rows = std::min(rows, kJavaSlotCount);
+    for (int k = 0; k < rows; ++k) {
+        if (std::strncmp(javaNames[k], name, kJavaNameRowSize) == 0) return javaSlots[k];
+    }
+    return -1;
+}
+
+int JavaSlotFromDescriptorName(std::string_view text) {
+    if (text.size() != 6 || text.substr(2) != ".jad") return -1;
+    if (!std::isdigit(static_cast<unsigned char>(text[0])) ||
+        !std::isdigit(static_cast<unsigned char>(text[1]))) {
+        return -1;
+    }
+    int slot = (text[0] - '0') * 10 + (text[1] - '0');
+    return IsSlot(slot) ? slot : -1;
+}
+
+int JavaSlotOfItem(const int* javaSlots, int item, std::string_view itemText) {
+    int slot = JavaSlotFromDescriptorName(itemText);
+    if (slot >= 0) return slot;
+    if (item < 0 || item >= kJavaSlotCount) return -1;
+    return IsSlot(javaSlots[item]) ? javaSlots[item] : -1;
+}
+
+std::vector<int> UsedJavaSlots(const int* javaSlots, const std::vector<std::string>& itemTexts) {
+    std::vector<int> used;
+    used.reserve(itemTexts.size());
+    for (size_t item = 0; item < itemTexts.size(); ++item) {
+        used.push_back(JavaSlotOfItem(javaSlots, static_cast<int>(item), itemTexts[item]));
+    }
+    return used;
+}
+
+std::string SlotFileName(int slot, std::string_view suffix) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", slot);
+    return std::string(digits) + std::string(suffix);
+}
+
+bool SlotExtension(std::string_view path, std::string* extension) {
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view found = path.substr(dot);
+    if (EqualsIgnoringCase(found, ".mf")) found = ".mnf";
+    if (found.size() > kMaxSlotExtension) return false;
+    *extension = std::string(found);
+    return true;
+}
+
+bool SlotPhoneName(int slot, std::string_view path, std::string* phoneName) {
+    std::string extension;
+    if (!IsSlot(slot) || !SlotExtension(path, &extension)) return false;
+    *phoneName = SlotFileName(slot, extension);
+    return true;
+}
+
+void JavaInstallSeen::Note(std::string_view extension, const std::string& path) {
+    if (EqualsIgnoringCase(extension, ".mnf")) {
+        manifestGiven_ = true;
+    } else if (EqualsIgnoringCase(extension, ".jar")) {
+        jarPath_ = path;
+    } else if (EqualsIgnoringCase(extension, ".jad")) {
+        descriptorGiven_ = true;
+    }
+}
+
+std::vector<std::string> JavaInstallSeen::DerivedFiles(int slot) const {
+    std::vector<std::string> files;
+    if (!manifestGiven_) files.push_back(SlotFileName(slot, ".mnf"));
+    if (!descriptorGiven_) files.push_back(SlotFileName(slot, ".jad"));
+    return files;
+}
+
+bool ReadJarManifest(const std::string& jarPath, std::vector<uint8_t>* manifest) {
+    manifest->clear();
+    unzFile archive = unzOpen(jarPath.c_str());
+    if (archive == nullptr) return false;
+    bool read = unzLocateFile(archive, kManifestEntry, kCaseInsensitive) == UNZ_OK &&
+                ReadCurrentEntry(archive, manifest);
+    unzClose(archive);
+    if (!read) manifest->clear();
+    return read;
+}
+
+std::vector<std::string> JavaSlotFiles(int slot) {
+    return {SlotFileName(slot, ".jar"), SlotFileName(slot, ".jad"), SlotFileName(slot, ".mnf")};
+}
+
+std::vector<std::string> JavaIndexFiles() { return {"contentInfo", "pushlist"}; }
+
+int ResetJavaIndex() {
+    int confirmed = 0;
+    for (const std::string& file : JavaIndexFiles()) {
+        confirmed += PhoneDeleteFile(kJavaFolder, file.c_str());
+    }
+    return confirmed;
+}
+
+int DeleteJavaSlot(int slot) {
+    int confirmed = 0;
+    for (const std::string& file : JavaSlotFiles(slot)) {
+        confirmed += PhoneDeleteFile(kJavaFolder, file.c_str());
+    }
+    ResetJavaIndex();
+    return confirmed;
+}
