@@ -263,18 +263,18 @@ def category_video():
 def category_java():
     p = Pen((64, 64))
     lw = CAT_LW
-    left, right = 29, 39
-    top, turn = 16, 34
-    cx = 25
+    left, right = 28, 39
+    top, turn = 17, 32
+    cx = 24
     outer = right - cx
     inner = left - cx
     shape = [(left, top), (right, top), (right, turn)]
     shape += arc_points(cx, turn, outer, 0, 90)
-    shape += [(16, turn + outer), (16, turn + inner + 1)]
+    shape += [(15, turn + outer), (15, turn + inner + 1)]
     shape += arc_points(cx, turn, inner + 1, 90, 0)
     shape = shape[:-1] + [(left, turn)]
     p.poly(shape, fill=RED, outline=INK, lw=lw)
-    p.ellipse((left + right) / 2, 9, 5.2, fill=RED, outline=INK, lw=lw)
+    p.ellipse((left + right) / 2, 8.5, 5.8, fill=RED, outline=INK, lw=lw)
     return caption(p.final(), "Java")
 
 
