@@ -139,6 +139,7 @@ int PhoneExchange(uint8_t* packet, unsigned length, uint8_t* reply, size_t reply
     } else {
         if (replyCapacity < 3) return Fail(ReplyStatus::Oversize, 0);
         if (ReadSome(link.port.get(), reply, 3) < 3) return Fail(ReplyStatus::Short, 0);
+        link.lastResponseCode = reply[0];
         int declared = reply[1] * 256 + reply[2];
         if (declared < 3) return Fail(ReplyStatus::Oversize, 0);
         bodyLength = static_cast<size_t>(declared - 3);

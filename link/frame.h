@@ -38,6 +38,9 @@ struct LinkState {
     std::atomic<uint32_t> keepAliveGeneration{0};
 
     ReplyStatus lastReply = ReplyStatus::Complete;
+    // The response code of the last reply whose header arrived (0xA0 success, 0xC0 and above
+    // an error); the body overwrites it in the caller's buffer, so it is kept here.
+    uint8_t lastResponseCode = 0;
     char imei[16] = {};  // the 15 digits of the last "AT+CGSN" reply
     // How ports are opened: the serial port by default; tests put an in-memory port here.
     PortOpener openPort;
