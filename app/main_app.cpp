@@ -1,0 +1,54 @@
+#include "app/main_app.h"
+
+#include <QClipboard>
+#include <QMessageBox>
+
+#include "app/main_dialog.h"
+#include "lists/image_library.h"
+#include "lists/ui_locks.h"
+#ifdef ZORVAK_WITH_TRANSFER
+#include "transfer/drag_source.h"
+#include "transfer/drop_target.h"
+#endif
+
+namespace {
+
+TransferHooks MakeTransferHooks() {
+    TransferHooks hooks;
+#ifdef ZORVAK_WITH_TRANSFER
+    hooks.dropTarget = [](CFileListCtrl& list) { return CreateFileDropTarget(list); };
+    hooks.attachDragSource = [](CFileListCtrl& list) { AttachDragSource(list); };
+#endif
+    return hooks;
+}
+
+}  // namespace
+
+CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Zorvak"));
+    setApplicationDisplayName(QStringLiteral("Zorvak"));
+    setDesktopFileName(QStringLiteral("zorvak"));
+}
+
+bool CMainApp::InitDragAndDrop() {
+#if QT_CONFIG(draganddrop)
+    return QGuiApplication::clipboard() != nullptr;
+#else
+    return false;
+#endif
+}
+
+bool CMainApp::InitInstance(const QString& portName) {
+    // Every picture decodes into the one image bound here, for the whole run.
+    InitImageLibrary();
+    CreateUiLocks();
+    if (!InitDragAndDrop()) {
+        QMessageBox box(QMessageBox::NoIcon, applicationDisplayName(),
+                        QStringLiteral("Ole initialisation error"), QMessageBox::Ok);
+        box.exec();
+        return false;
+    }
+    CMainDlg dialog(nullptr, portName, MakeTransferHooks());
+    dialog.exec();
+    return false;
+}

@@ -1,0 +1,190 @@
+#include "app/main_dialog.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/port_names.h"
+#include "link/connection.h"
+#include "lists/category_list.h"
+#include "lists/file_list.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
+#include "platform/serial_port.h"
+#include "ui_main_dialog.h"
+
+namespace {
+
+// Template 129 in dialog units.
+constexpr int kTemplateWidth = 380;
+constexpr int kTemplateHeight = 255;
+const QRect kConnectUnits(2, 3, 54, 13);
+const QRect kDisconnectUnits(60, 3, 50, 13);
+const QRect kPortUnits(113, 3, 53, 13);
+const QRect kCategoryUnits(0, 18, 58, 236);
+const QRect kFileUnits(58, 18, 321, 236);
+
+const char* const kDevicePrefix = "\\\\.\\";
+
+QString PermissionAdvice(const QString& devicePath) {
+    std::string local = platform::LocalDevicePath(devicePath.toStdString());
+    QString group = QString::fromStdString(platform::DeviceGroup(local));
+    if (group.isEmpty()) group = QStringLiteral("dialout");
+    return QStringLiteral(
+               "You may not open %1. Ports like it belong to the group \"%2\"; add yourself "
+               "to it with\n\n    sudo usermod -aG %2 $USER\n\nthen log out and in again.")
+        .arg(QString::fromStdString(local), group);
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CMainDlg>()), m_portName(portName) {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    m_categoryList = m_ui->categories_1002;
+    m_fileList = m_ui->files_1004;
+    m_portBox = m_ui->port_1008;
+    m_connectButton = m_ui->connect_1000;
+    m_disconnectButton = m_ui->disconnect_1001;
+    FillPortBox();
+    connect(m_connectButton, &QPushButton::clicked, this, &CMainDlg::OnConnect);
+    connect(m_disconnectButton, &QPushButton::clicked, this, &CMainDlg::OnDisconnect);
+    connect(m_categoryList, &CCategoryListCtrl::Clicked, this, &CMainDlg::OnClickCategory);
+    ApplyTemplateGeometry();
+    OnInitDialog(hooks);
+}
+
+CMainDlg::~CMainDlg() = default;
+
+bool CMainDlg::OnInitDialog(const TransferHooks& hooks) {
+    // The window manager paints the minimised window from this icon.
+    m_hIcon.addFile(QStringLiteral(":/pictures/128.png"));
+    m_hIcon.addFile(QStringLiteral(":/pictures/128-48.png"));
+    m_hIcon.addFile(QStringLiteral(":/pictures/128-32.png"));
+    setWindowIcon(m_hIcon);
+    m_categoryList->InitCategories();
+    if (hooks.attachDragSource) hooks.attachDragSource(*m_fileList);
+    m_fileList->InitFileList(hooks.dropTarget);
+    return true;
+}
+
+void CMainDlg::FillPortBox() {
+    m_portBox->addItems(ComPortNames());
+    m_portBox->addItems(LocalSerialDevices());
+    m_portBox->setEditText(m_portName);
+    // A typed COM name is forced to upper case; a typed path is kept as it is.
+    QLineEdit* edit = m_portBox->lineEdit();
+    connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
+        QString kept = NormalizeTypedPort(text);
+        if (kept == text) return;
+        int cursor = edit->cursorPosition();
+        edit->setText(kept);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+void CMainDlg::SaveData() { m_portName = m_portBox->currentText(); }
+
+void CMainDlg::OnConnect() {
+    SaveData();
+    m_portName = QString::fromLatin1(kDevicePrefix) + m_portName;
+    QByteArray devicePath = m_portName.toUtf8();
+    int result = PhoneConnect(devicePath.constData());
+    if (result == kNoObex) result = PhoneConnect(devicePath.constData());
+    if (result >= kNoObex && result <= kPortNotOpened) {
+        ShowConnectionFailure(result);
+        return;
+    }
+    m_connected = 1;
+    m_disconnectButton->setEnabled(true);
+    m_connectButton->setEnabled(false);
+}
+
+void CMainDlg::ShowConnectionFailure(int code) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionFailedCaption),
+                    QString::fromLatin1(ConnectionFailureMessage(code)), QMessageBox::Ok, this);
+    if (code == kPortNotOpened && LastOpenError() == platform::OpenError::PermissionDenied) {
+        box.setInformativeText(PermissionAdvice(m_portName));
+    }
+    box.exec();
+}
+
+void CMainDlg::OnDisconnect() {
+    {
+        platform::NamedLock lg(UiLock(kLockLG));
+        // The link is tested with its ping as always, but a link whose ping came back short is
+        // released too: the user asked to disconnect, and the port must not stay held with its
+        // keep-alive running. With no port open, PhoneDisconnect does nothing.
+        PhoneIsConnected();
+        PhoneDisconnect();
+    }
+    m_connected = 0;
+    m_disconnectButton->setEnabled(false);
+    m_connectButton->setEnabled(true);
+    m_fileList->ShowCategory(None);
+}
+
+void CMainDlg::OnClickCategory() {
+    if (!m_connected) return;
+    int mark = m_categoryList->SelectionMark();
+    if (mark != -1) m_fileList->ShowCategory(mark);
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event) {
+    // The template has no OK button: Enter does nothing, Escape closes the window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(event);
+}
+
+QRect CMainDlg::FromDialogUnits(const QRect& units) const {
+    return QRect(qRound(units.x() * m_unitX), qRound(units.y() * m_unitY),
+                 qRound(units.width() * m_unitX), qRound(units.height() * m_unitY));
+}
+
+void CMainDlg::ApplyTemplateGeometry() {
+    // Dialog units follow the dialog font: a horizontal unit is a quarter of the average
+    // character width, a vertical one an eighth of the character height.
+    QFontMetrics metrics(font());
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    double averageWidth = (metrics.horizontalAdvance(alphabet) / 26.0 + 1) / 2.0;
+    m_unitX = averageWidth / 4.0;
+    m_unitY = metrics.height() / 8.0;
+    int rowBottom = 0;
+    for (auto [widget, units] : {std::pair<QWidget*, QRect>{m_connectButton, kConnectUnits},
+                                 {m_disconnectButton, kDisconnectUnits},
+                                 {m_portBox, kPortUnits}}) {
+        QRect rect = FromDialogUnits(units);
+        rect.setHeight(std::max(rect.height(), widget->sizeHint().height()));
+        widget->setGeometry(rect);
+        rowBottom = std::max(rowBottom, rect.bottom() + 1);
+    }
+    m_listTop = std::max(FromDialogUnits(kCategoryUnits).y(), rowBottom + 3);
+    QSize size(qRound(kTemplateWidth * m_unitX),
+               std::max(qRound(kTemplateHeight * m_unitY),
+                        m_listTop + FromDialogUnits(kCategoryUnits).height() + 1));
+    setMinimumSize(size);
+    resize(size);
+    LayOutLists();
+}
+
+void CMainDlg::LayOutLists() {
+    // The lists keep the template's columns and grow with the window.
+    QRect categories = FromDialogUnits(kCategoryUnits);
+    QRect files = FromDialogUnits(kFileUnits);
+    int bottomMargin = qRound(m_unitY);
+    int rightMargin = qRound(m_unitX);
+    int height = std::max(0, this->height() - m_listTop - bottomMargin);
+    m_categoryList->setGeometry(categories.x(), m_listTop, categories.width(), height);
+    m_fileList->setGeometry(files.x(), m_listTop,
+                            std::max(0, width() - files.x() - rightMargin), height);
+}
+
+void CMainDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayOutLists();
+}

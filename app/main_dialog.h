@@ -1,0 +1,73 @@
+// The main dialog (template 129): the port box, Connect and Disconnect, the category list and
+// the file list.
+//
+// GUI thread only. OnConnect runs the whole handshake on the GUI thread and takes no lock;
+// OnDisconnect holds "LG" around the link test and the disconnect.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "lists/drop_handler.h"
+
+namespace Ui {
+class CMainDlg;
+}
+class CCategoryListCtrl;
+class CFileListCtrl;
+class QComboBox;
+class QPushButton;
+
+// How the dialog reaches the transfer side: the file list's drop target and its drag source.
+struct TransferHooks {
+    DropTargetFactory dropTarget;                        // none: the list takes no drops
+    std::function<void(CFileListCtrl&)> attachDragSource;  // none: nothing can be dragged out
+};
+
+class CMainDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // portName preselects the port box (empty: the user picks or types one).
+    explicit CMainDlg(QWidget* parent = nullptr, const QString& portName = QString(),
+                      TransferHooks hooks = {});
+    ~CMainDlg() override;
+
+    void OnConnect();
+    void OnDisconnect();
+    void OnClickCategory();
+
+    bool IsConnected() const { return m_connected != 0; }
+    CCategoryListCtrl* CategoryList() const { return m_categoryList; }
+    CFileListCtrl* FileList() const { return m_fileList; }
+    QString PortName() const { return m_portName; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool OnInitDialog(const TransferHooks& hooks);
+    void FillPortBox();
+    void SaveData();
+    void ShowConnectionFailure(int code);
+    void ApplyTemplateGeometry();
+    void LayOutLists();
+    QRect FromDialogUnits(const QRect& units) const;
+
+    std::unique_ptr<Ui::CMainDlg> m_ui;
+    CCategoryListCtrl* m_categoryList = nullptr;
+    CFileListCtrl* m_fileList = nullptr;
+    QComboBox* m_portBox = nullptr;
+    QPushButton* m_connectButton = nullptr;
+    QPushButton* m_disconnectButton = nullptr;
+    QString m_portName;
+    QIcon m_hIcon;
+    int m_connected = 0;
+    double m_unitX = 1.5;  // pixels per horizontal dialog unit
+    double m_unitY = 1.625;
+    int m_listTop = 0;  // where the lists start, below the top row of controls
+};

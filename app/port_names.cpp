@@ -1,0 +1,47 @@
+#include "app/port_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QStringList Entries(const QString& folder, const QStringList& patterns) {
+    QDir dir(folder);
+    return dir.entryList(patterns, QDir::System | QDir::Files | QDir::NoDotAndDotDot,
+                         QDir::Name);
+}
+
+}  // namespace
+
+QStringList ComPortNames() {
+    QStringList names;
+    for (int n = 1; n <= 30; ++n) names << QStringLiteral("COM%1").arg(n);
+    return names;
+}
+
+QStringList LocalSerialDevices(const QString& devRoot) {
+    QStringList devices;
+    QSet<QString> covered;  // devices a by-id name already stands for
+    const QString byId = devRoot + QStringLiteral("/serial/by-id");
+    for (const QString& name : Entries(byId, {QStringLiteral("*")})) {
+        QString path = byId + '/' + name;
+        devices << path;
+        covered.insert(QFileInfo(path).canonicalFilePath());
+    }
+    QStringList usb;
+    for (const QString& name :
+         Entries(devRoot, {QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")})) {
+        QString path = devRoot + '/' + name;
+        if (!covered.contains(QFileInfo(path).canonicalFilePath())) usb << path;
+    }
+    devices << usb;
+    for (const QString& name : Entries(devRoot, {QStringLiteral("rfcomm*")})) {
+        devices << devRoot + '/' + name;
+    }
+    return devices;
+}
+
+QString NormalizeTypedPort(const QString& typed) {
+    return typed.startsWith('/') ? typed : typed.toUpper();
+}

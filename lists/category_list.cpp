@@ -1,0 +1,55 @@
+#include "lists/category_list.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace {
+
+struct CategoryPicture {
+    int resource;
+    const char* name;  // what a screen reader says for the picture
+};
+
+// In Category order: Audios, Images, Videos, Java, Custom.
+constexpr CategoryPicture kPictures[5] = {
+    {134, "Audios"}, {132, "Images"}, {130, "Videos"}, {133, "Java"}, {131, "Custom"},
+};
+
+}  // namespace
+
+CCategoryListCtrl::CCategoryListCtrl(QWidget* parent) : QListWidget(parent) {
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Free);  // items stay where InitCategories puts them
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setIconSize(QSize(64, 64));
+    setSpacing(0);
+    setAccessibleName(QStringLiteral("Categories"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    setPalette(palette);
+}
+
+void CCategoryListCtrl::InitCategories() {
+    for (int i = 0; i < 5; ++i) m_imageIndices[i] = AddPngResource(kPictures[i].resource, m_images);
+    for (int i = 0; i < 5; ++i) {
+        auto* entry = new QListWidgetItem(m_images.At(m_imageIndices[i]), QString());
+        entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        entry->setData(Qt::AccessibleTextRole, QString::fromLatin1(kPictures[i].name));
+        entry->setToolTip(QString::fromLatin1(kPictures[i].name));
+        insertItem(i, entry);
+        setPositionForIndex(QPoint(10, 10 + 74 * i), indexFromItem(entry));
+    }
+}
+
+void CCategoryListCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) emit Clicked();
+}

@@ -1,0 +1,32 @@
+// The category list (control 1002): five fixed pictures, item i standing for Category i.
+//
+// GUI thread only. It owns its image list and never changes after InitCategories.
+#pragma once
+
+#include <QListWidget>
+
+#include "lists/image_list.h"
+
+class CCategoryListCtrl : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit CCategoryListCtrl(QWidget* parent = nullptr);
+
+    // Adds the five pictures and places item i at (10, 10 + 74 * i). Called once.
+    void InitCategories();
+
+    // The index of the item most recently selected, or -1.
+    int SelectionMark() const { return currentRow(); }
+
+signals:
+    // Every left click in the list, on an item or not (the click notification).
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    CImageList m_images{QSize(64, 64)};
+    int m_imageIndices[5] = {};
+};

@@ -1,0 +1,30 @@
+// What the file list hands drags and drops to. The transfer side implements it (its
+// CFileDropTarget) and the application wires it in, so the lists do not depend on the transfer
+// code. The application expects, when both headers exist:
+//   transfer/drop_target.h: std::unique_ptr<DropHandler> CreateFileDropTarget(CFileListCtrl&);
+//   transfer/drag_source.h: void AttachDragSource(CFileListCtrl&);  // sets m_beginDrag
+//
+// GUI thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDragLeaveEvent;
+class QDropEvent;
+class CFileListCtrl;
+
+class DropHandler {
+public:
+    virtual ~DropHandler() = default;
+    virtual void OnDragEnter(QDragEnterEvent* event) = 0;
+    virtual void OnDragOver(QDragMoveEvent* event) = 0;
+    virtual void OnDragLeave(QDragLeaveEvent* event) = 0;
+    virtual void OnDrop(QDropEvent* event) = 0;
+};
+
+// Makes the drop target of a file list; null when it could not be made (the list then shows
+// "Error Registering Drop Target" and accepts no drops).
+using DropTargetFactory = std::function<std::unique_ptr<DropHandler>(CFileListCtrl& list)>;

@@ -1,0 +1,290 @@
+#include "lists/file_list.h"
+
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPalette>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "link/connection.h"
+#include "link/file_service.h"
+#include "lists/custom_tones.h"
+#include "lists/file_icons.h"
+#include "lists/listing_walk.h"
+#include "lists/loaders.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
+
+namespace {
+
+constexpr int kImageRole = Qt::UserRole + 1;
+
+// Resource ids of the file list's pictures.
+constexpr int kSoundPng = 151, kMidiPng = 149, kMp3Png = 150, kWavPng = 148;
+constexpr int kPicturePng = 152, kVideoPng = 154, kSplashPng = 136;
+
+// The listing of a folder, copied out of the link's buffer while "LG" is held.
+std::string ListFolderUnderLG(const char* folder) {
+    platform::NamedLock lg(UiLock(kLockLG));
+    const char* listing = PhoneListFolder(folder);
+    return listing ? std::string(listing) : std::string();
+}
+
+void ShowSelectionWithoutFocus(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+CFileListCtrl::CFileListCtrl(QWidget* parent) : QListWidget(parent) {
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);  // auto-arrange
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);  // a label edit is never kept
+    setWordWrap(true);
+    setUniformItemSizes(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setAccessibleName(QStringLiteral("Files"));
+    ShowSelectionWithoutFocus(this);
+}
+
+CFileListCtrl::~CFileListCtrl() { StopLoaders(); }
+
+void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
+    m_soundIcon = AddPngResource(kSoundPng, m_audioImages);
+    m_midiIcon = AddPngResource(kMidiPng, m_audioImages);
+    m_mp3Icon = AddPngResource(kMp3Png, m_audioImages);
+    m_wavIcon = AddPngResource(kWavPng, m_audioImages);
+    m_pictureIcon = AddPngResource(kPicturePng, m_pictureImages);
+    m_videoIcon = AddPngResource(kVideoPng, m_pictureImages);
+    AddPngResource(kSplashPng, m_splashImages);
+    if (factory) {
+        m_dropTarget = factory(*this);
+        if (!m_dropTarget) {
+            QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                            QStringLiteral("Error Registering Drop Target"), QMessageBox::Ok,
+                            this);
+            box.exec();
+        }
+    }
+    ShowCategory(None);
+}
+
+void CFileListCtrl::StopLoaders() {
+    {
+        platform::NamedLock terminate(UiLock(kLockTerminate));
+        LoaderStopFlag = 1;
+        ++LoaderRunToken;
+    }
+    UiLock(kLockThumb)->Wait();
+    UiLock(kLockThumb)->Release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void CFileListCtrl::ShowCategory(int category) {
+    StopLoaders();
+    m_category = category;
+    {
+        platform::NamedLock lg(UiLock(kLockLG));
+        PhonePing();
+    }
+    setEnabled(true);
+    switch (category) {
+        case Audios:
+        case Images:
+        case Videos: FillFolder(category); break;
+        case Java: FillJava(); break;
+        case Custom: FillCustomTones(); break;
+        default: FillSplash(); break;
+    }
+}
+
+void CFileListCtrl::FillFolder(int category) {
+    std::string listing = ListFolderUnderLG(FolderOfCategory(category));
+    clear();
+    SetLargeImageList(category == Audios ? &m_audioImages : &m_pictureImages);
+    // Empty entries (an empty listing, a trailing ':') name no file and are not shown.
+    std::vector<std::string> entries = ShownEntries(listing);
+    setUpdatesEnabled(false);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        QByteArray name = QByteArray::fromStdString(entries[k]);
+        int image = category == Audios   ? IconForFileName(name)
+                    : category == Images ? m_pictureIcon
+                                         : m_videoIcon;
+        InsertItem(static_cast<int>(k), name, image);
+    }
+    setUpdatesEnabled(true);
+    if (category != Audios) StartThumbnailLoader();
+}
+
+void CFileListCtrl::StartThumbnailLoader() {
+    // The thumbnails of the last run go before the new one starts; no item shows them now.
+    m_pictureImages.RemoveFrom(m_videoIcon + 1);
+    LoaderJob job;
+    job.list = this;
+    job.token = LoaderRunToken.load();
+    job.category = m_category;
+    job.itemTexts.reserve(static_cast<size_t>(count()));
+    for (int i = 0; i < count(); ++i) job.itemTexts.push_back(ItemText(i));
+    ::StartThumbnailLoader(std::move(job));
+}
+
+void CFileListCtrl::FillJava() {
+    m_javaListing = ListFolderUnderLG("Java");
+    clear();
+    SetLargeImageList(&m_pictureImages);
+    LoaderJob job;
+    job.list = this;
+    job.token = LoaderRunToken.load();
+    job.category = Java;
+    job.listing = m_javaListing;
+    StartJavaNameLoader(std::move(job));
+}
+
+void CFileListCtrl::FillCustomTones() {
+    clear();
+    SetLargeImageList(&m_audioImages);
+    const auto& tones = CustomToneTable();
+    for (size_t row = 0; row < tones.size(); ++row) {
+        InsertItem(static_cast<int>(row), tones[row].displayName,
+                   static_cast<int>(tones[row].icon));
+    }
+}
+
+void CFileListCtrl::FillSplash() {
+    clear();
+    SetLargeImageList(&m_splashImages);
+    InsertItem(0, QByteArray(), 0);
+}
+
+void CFileListCtrl::SetLargeImageList(CImageList* images) {
+    m_largeImages = images;
+    QSize cell = images->CellSize();
+    setIconSize(cell);
+    int lineHeight = fontMetrics().height();
+    setGridSize(QSize(std::max(cell.width() + 24, 104), cell.height() + 2 * lineHeight + 12));
+    for (int i = 0; i < count(); ++i) SetItemImage(item(i), ItemImage(i));
+}
+
+QListWidgetItem* CFileListCtrl::InsertItem(int index, const QByteArray& text, int image) {
+    auto* entry = new QListWidgetItem(QString::fromLatin1(text));
+    entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+    entry->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    insertItem(index, entry);
+    SetItemImage(entry, image);
+    return entry;
+}
+
+void CFileListCtrl::SetItemImage(QListWidgetItem* entry, int image) {
+    entry->setData(kImageRole, image);
+    entry->setIcon(m_largeImages ? m_largeImages->At(image) : QIcon());
+}
+
+int CFileListCtrl::ItemImage(int index) const {
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->data(kImageRole).toInt() : -1;
+}
+
+int CFileListCtrl::IconForFileName(const QByteArray& name) const {
+    switch (::IconForFileName(std::string_view(name.constData(), name.size()))) {
+        case AudioIcon::Midi: return m_midiIcon;
+        case AudioIcon::Mp3: return m_mp3Icon;
+        case AudioIcon::Wav: return m_wavIcon;
+        case AudioIcon::Sound: break;
+    }
+    return m_soundIcon;
+}
+
+int CFileListCtrl::FirstSelected() const {
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->isSelected()) return i + 1;
+    }
+    return 0;
+}
+
+int CFileListCtrl::NextSelected(int& cursor) const {
+    int index = cursor - 1;
+    cursor = 0;
+    for (int i = index + 1; i < count(); ++i) {
+        if (item(i)->isSelected()) {
+            cursor = i + 1;
+            break;
+        }
+    }
+    return index;
+}
+
+QByteArray CFileListCtrl::ItemText(int index) const {
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->text().toLatin1() : QByteArray();
+}
+
+void CFileListCtrl::ApplyThumbnail(uint64_t token, int index, const QImage& cell) {
+    if (token != LoaderRunToken.load() || index >= count()) return;
+    SetItemImage(item(index), m_pictureImages.Add(cell));
+}
+
+void CFileListCtrl::ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row,
+                                  int slot, bool slotRead) {
+    if (token != LoaderRunToken.load()) return;
+    if (row >= 0 && row < kJavaSlotRows) {
+        std::memset(m_javaNames[row], 0, kJavaNameSize);
+        std::memcpy(m_javaNames[row], text.constData(),
+                    std::min<size_t>(static_cast<size_t>(text.size()), kJavaNameSize - 1));
+        if (slotRead) m_javaSlots[row] = slot;
+    }
+    InsertItem(std::min(index, count()), text, m_pictureIcon);
+}
+
+void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
+    m_keyEvent = event;
+    OnKeyDown(event->key());
+    m_keyEvent = nullptr;
+}
+
+void CFileListCtrl::DefaultKeyDown() {
+    if (m_keyEvent) QListWidget::keyPressEvent(m_keyEvent);
+}
+
+void CFileListCtrl::dragEnterEvent(QDragEnterEvent* event) {
+    if (m_dropTarget) {
+        m_dropTarget->OnDragEnter(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void CFileListCtrl::dragMoveEvent(QDragMoveEvent* event) {
+    if (m_dropTarget) {
+        m_dropTarget->OnDragOver(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void CFileListCtrl::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (m_dropTarget) m_dropTarget->OnDragLeave(event);
+}
+
+void CFileListCtrl::dropEvent(QDropEvent* event) {
+    if (m_dropTarget) {
+        m_dropTarget->OnDrop(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void CFileListCtrl::startDrag(Qt::DropActions) {
+    if (m_beginDrag) m_beginDrag();
+}

@@ -1,0 +1,125 @@
+// The file list (control 1004): one view at a time of the phone's files, in icon mode.
+//
+// Ownership: the list owns its three image lists, its drop target and the JavaSlotTable. The
+// background loader (loaders.h) never touches the widget: it works on a snapshot taken here
+// on the GUI thread and hands every list change back to the GUI thread as a queued call that
+// carries its run token; the change is applied only while that token is current.
+//
+// Threads: every member function runs on the GUI thread only.
+// Locks: ShowCategory and StopLoaders take "LG", "Thumb" and "Terminate" themselves; call them
+// holding none of the three.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QListWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lists/category.h"
+#include "lists/drop_handler.h"
+#include "lists/image_list.h"
+
+constexpr int kJavaSlotRows = 64;
+constexpr int kJavaNameSize = 64;
+
+class CFileListCtrl : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit CFileListCtrl(QWidget* parent = nullptr);
+    // Stops the loader first, so that no background thread uses the list afterwards.
+    ~CFileListCtrl() override;
+
+    // Builds the image lists, makes the drop target with factory (none: the list takes no
+    // drops and says nothing) and shows the splash picture. Called once.
+    void InitFileList(const DropTargetFactory& factory = {});
+
+    // Stops the loader, pings the phone under "LG", enables the list and fills it for the
+    // category: a folder listing for Audios, Images, Videos and Java (under "LG"), the custom
+    // tones for Custom, the splash picture for anything else. Images and Videos start the
+    // thumbnail loader, Java the name loader.
+    void ShowCategory(int category);
+    int GetCategory() const { return m_category; }
+
+    // Returns when no background thread holds "Thumb"; no loader changes the list afterwards.
+    void StopLoaders();
+
+    // The index in m_audioImages of the icon for a sound file of that name.
+    int IconForFileName(const QByteArray& name) const;
+
+    // Selection walk: FirstSelected gives a cursor (1 + the first selected index, 0 for none);
+    // NextSelected returns cursor - 1 and moves the cursor to the next selected item or 0.
+    int FirstSelected() const;
+    int NextSelected(int& cursor) const;
+
+    // The text of item index as the phone's bytes (empty for an index outside the list).
+    QByteArray ItemText(int index) const;
+    int ItemCount() const { return count(); }
+
+    // The list's key-down handler (the Delete command, lists/delete_command.cpp). Keys it does
+    // not take go to DefaultKeyDown.
+    void OnKeyDown(int key);
+    // The list's own handling of the key being processed.
+    void DefaultKeyDown();
+
+    // The image index item index shows, or -1.
+    int ItemImage(int index) const;
+    const CImageList* LargeImageList() const { return m_largeImages; }
+    const CImageList& PictureImages() const { return m_pictureImages; }
+    const CImageList& AudioImages() const { return m_audioImages; }
+    int PictureIcon() const { return m_pictureIcon; }
+    int VideoIcon() const { return m_videoIcon; }
+
+    // Called by the loaders' queued calls on the GUI thread; each does nothing when token is
+    // no longer the current run's.
+    void ApplyThumbnail(uint64_t token, int item, const QImage& cell);
+    void ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row, int slot,
+                       bool slotRead);
+
+    // JavaSlotTable: row k is item k of the Java view. Written on the GUI thread as the name
+    // loader's items arrive; rows past the last written keep what an earlier run left.
+    char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
+    int m_javaSlots[kJavaSlotRows] = {};
+
+    // Drag state over the list, kept by the drop target.
+    int m_dropHover = 0;
+    int m_dropHighlight = -1;
+
+    // The begin-drag notification's handler (the drag source); none: items cannot be dragged.
+    std::function<void()> m_beginDrag;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void FillFolder(int category);
+    void FillJava();
+    void FillCustomTones();
+    void FillSplash();
+    void SetLargeImageList(CImageList* images);
+    QListWidgetItem* InsertItem(int index, const QByteArray& text, int image);
+    void SetItemImage(QListWidgetItem* item, int image);
+    void StartThumbnailLoader();
+
+    int m_soundIcon = 0;
+    int m_midiIcon = 0;
+    int m_mp3Icon = 0;
+    int m_wavIcon = 0;
+    int m_pictureIcon = 0;
+    int m_videoIcon = 0;
+    CImageList m_pictureImages{QSize(50, 50)};
+    CImageList m_audioImages{QSize(50, 50)};
+    CImageList m_splashImages{QSize(416, 340)};
+    CImageList* m_largeImages = nullptr;  // the image list the items' pictures index
+    int m_category = None;
+    std::string m_javaListing;  // the "Java" listing the name loader walks (a copy)
+    std::unique_ptr<DropHandler> m_dropTarget;
+    QKeyEvent* m_keyEvent = nullptr;  // the key event OnKeyDown is handling
+};

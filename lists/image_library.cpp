@@ -1,0 +1,77 @@
+#include "lists/image_library.h"
+
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <IL/ilut.h>
+
+#include <QFile>
+#include <QPainter>
+#include <mutex>
+
+namespace {
+
+// The decode lock: guards every DevIL call and the one bound image.
+std::mutex devilGuard;
+ILuint boundImage = 0;
+
+// Loads the bytes into the bound image and copies it out as RGBA. Caller holds devilGuard.
+QImage LoadIntoBoundImage(ILenum type, const void* bytes, size_t count) {
+    if (bytes == nullptr || count == 0 || count > 0x7fffffff) return {};
+    ilBindImage(boundImage);
+    if (!ilLoadL(type, bytes, static_cast<ILuint>(count))) {
+        while (ilGetError() != IL_NO_ERROR) {
+        }
+        return {};
+    }
+    if (!ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) return {};
+    int width = ilGetInteger(IL_IMAGE_WIDTH);
+    int height = ilGetInteger(IL_IMAGE_HEIGHT);
+    const ILubyte* data = ilGetData();
+    if (width <= 0 || height <= 0 || data == nullptr) return {};
+    QImage image(data, width, height, width * 4, QImage::Format_RGBA8888);
+    return image.copy();  // detach from DevIL's buffer before the lock is released
+}
+
+}  // namespace
+
+bool InitImageLibrary() {
+    std::lock_guard<std::mutex> guard(devilGuard);
+    ilInit();
+    iluInit();
+    ilutInit();
+    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+    ilEnable(IL_ORIGIN_SET);
+    ilGenImages(1, &boundImage);
+    ilBindImage(boundImage);
+    return ilGetError() == IL_NO_ERROR;
+}
+
+QImage DecodePng(const QByteArray& bytes) {
+    std::lock_guard<std::mutex> guard(devilGuard);
+    return LoadIntoBoundImage(IL_PNG, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QImage DecodeImage(const uint8_t* bytes, size_t count) {
+    std::lock_guard<std::mutex> guard(devilGuard);
+    return LoadIntoBoundImage(IL_TYPE_UNKNOWN, bytes, count);
+}
+
+QImage LoadPngResource(int id) {
+    QFile file(QStringLiteral(":/pictures/%1.png").arg(id));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return DecodePng(file.readAll());
+}
+
+QImage FitIntoCell(const QImage& picture, QSize cell) {
+    QImage result(cell, QImage::Format_RGB32);
+    result.fill(Qt::white);
+    if (picture.isNull()) return result;
+    QImage scaled = picture;
+    if (picture.width() > cell.width() || picture.height() > cell.height()) {
+        scaled = picture.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QPainter painter(&result);
+    painter.drawImage((cell.width() - scaled.width()) / 2, (cell.height() - scaled.height()) / 2,
+                      scaled);
+    return result;
+}

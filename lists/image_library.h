@@ -1,0 +1,31 @@
+// Every picture is decoded by DevIL into the one image that start-up binds for the whole run.
+// DevIL is not thread-safe and that image is shared, so every DevIL call in the program goes
+// through these functions, which hold one mutex of their own (the decode lock) while they use
+// DevIL. Any thread may call them; the results are QImages, which any thread may hold.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <cstddef>
+#include <cstdint>
+
+// Initialises IL, ILU and ILUT (no ILUT renderer is chosen: pictures become QImages, not
+// textures or device bitmaps), makes images load top row first, then generates one image name
+// and binds it. Call once, before anything is decoded. False when DevIL reports an error.
+bool InitImageLibrary();
+
+// Decodes PNG bytes. A null QImage when they do not decode.
+QImage DecodePng(const QByteArray& bytes);
+
+// Decodes a picture of any type DevIL detects from its bytes (the phone's JPEG thumbnails).
+// A null QImage when they do not decode.
+QImage DecodeImage(const uint8_t* bytes, size_t count);
+
+// The picture of resource id from the program's resources (":/pictures/<id>.png"), decoded as
+// PNG. A null QImage when the resource is missing or does not decode.
+QImage LoadPngResource(int id);
+
+// The picture on a white cell of that size: scaled down to fit with its aspect kept when it is
+// larger, centred. The lists keep no mask, so transparency is flattened onto white.
+QImage FitIntoCell(const QImage& picture, QSize cell);

@@ -1,0 +1,56 @@
+#include "lists/java_descriptor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kNameKey = "MIDlet-Name";
+
+bool IsSkippedBeforeValue(char c) {
+    return c == ':' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+           c == '\r';
+}
+
+// The descriptor as text: every byte but the last, up to the first zero byte.
+std::string_view DescriptorText(const uint8_t* bytes, size_t size) {
+    if (bytes == nullptr || size == 0) return {};
+    std::string_view text(reinterpret_cast<const char*>(bytes), size - 1);
+    return text.substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+bool IsDescriptorEntry(std::string_view entry) {
+    return entry.size() == 6 && entry.substr(2) == ".jad";
+}
+
+std::string JavaNameFromDescriptor(const uint8_t* bytes, size_t size, std::string_view entry) {
+    std::string_view text = DescriptorText(bytes, size);
+    std::string_view value = entry;
+    size_t key = text.find(kNameKey);
+    if (key != std::string_view::npos) {
+        // The key, then one separator character; a key at the very end has an empty value.
+        size_t start = std::min(key + kNameKey.size() + 1, text.size());
+        value = text.substr(start);
+        size_t first = 0;
+        while (first < value.size() && IsSkippedBeforeValue(value[first])) ++first;
+        value = value.substr(first);
+    }
+    value = value.substr(0, kJavaNameMax);
+    size_t lineFeed = value.find('\n');
+    if (lineFeed != std::string_view::npos) {
+        value = value.substr(0, lineFeed);
+        if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    }
+    return std::string(value);
+}
+
+bool SlotFromEntry(std::string_view entry, int* slot) {
+    std::string text(entry);
+    int number = 0;
+    if (std::sscanf(text.c_str(), "%d", &number) != 1) return false;
+    *slot = number;
+    return true;
+}

@@ -1,0 +1,14 @@
+#include "lists/ui_locks.h"
+
+#include "platform/named_mutex.h"
+
+int LoaderStopFlag = 0;
+std::atomic<uint64_t> LoaderRunToken{0};
+
+void CreateUiLocks() {
+    platform::CreateNamedMutex(kLockLG);
+    platform::CreateNamedMutex(kLockThumb);
+    platform::CreateNamedMutex(kLockTerminate);
+}
+
+platform::NamedMutex* UiLock(const char* name) { return platform::OpenNamedMutex(name); }
