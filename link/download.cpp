@@ -34,8 +34,8 @@ unsigned PutLittleEndian32(uint8_t* at, uint32_t value) {
 }
 
 // The shared start of the download and acknowledgement requests, through the file name's
-// zero. The frame length's low byte is escaped when it is 0x7D or 0x7E (names of 113/114, or
-// 101/102 in the acknowledgement): sent bare it would end or break the frame.
+// zero. The frame length's low byte is escaped when it is a reserved value (names of 113/114
+// characters, 101/102 or 231 in the acknowledgement): sent bare it would end or break the frame.
 unsigned BuildRequestHead(uint8_t* packet, uint8_t command, unsigned frameLength,
                           const char* folder, size_t f, const char* file, size_t n) {
     const uint8_t head[14] = {0x83, 0x00, 0x00, 0x70, 0x00, 0x00, 0xFF,
