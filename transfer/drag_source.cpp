@@ -1,0 +1,157 @@
+#include "transfer/drag_source.h"
+
+#include <xcb/xcb.h>
+
+#include <QDir>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+
+#include "lists/file_list.h"
+#include "transfer/drop_file_list.h"
+#include "transfer/transfer_dlg.h"
+
+namespace {
+
+const QString kUriList = QStringLiteral("text/uri-list");
+
+uint16_t XcbButtonMask(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return XCB_BUTTON_MASK_1;
+        case Qt::MiddleButton: return XCB_BUTTON_MASK_2;
+        case Qt::RightButton: return XCB_BUTTON_MASK_3;
+        default: return 0;
+    }
+}
+
+// During a drag on X11 Qt's own button state stays frozen at the press, so the X server is
+// asked where the pointer's buttons are.
+bool ButtonHeld(Qt::MouseButton button) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 != nullptr && x11->connection() != nullptr) {
+        xcb_connection_t* connection = x11->connection();
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
+            connection, xcb_query_pointer(connection, screen->root), nullptr);
+        if (reply != nullptr) {
+            bool held = (reply->mask & XcbButtonMask(button)) != 0;
+            std::free(reply);
+            return held;
+        }
+    }
+    return (QGuiApplication::mouseButtons() & button) != 0;
+}
+
+}  // namespace
+
+QString SafeLocalName(const QString& phoneName) {
+    QString name = phoneName;
+    name.replace(u'/', u'_');
+    name.replace(QChar(u'\0'), u'_');
+    if (name.isEmpty() || name == u"." || name == u"..") name.replace(u'.', u'_').prepend(u'_');
+    return name;
+}
+
+CFileDropSource::CFileDropSource(Qt::MouseButton dropButton)
+    : m_buttonHeld([dropButton] { return ButtonHeld(dropButton); }), m_dropButton(dropButton) {}
+
+int CFileDropSource::QueryContinueDrag() {
+    if (m_dropped == 0 && !m_buttonHeld()) m_dropped = 1;
+    return m_dropped;
+}
+
+bool CFileDropSource::eventFilter(QObject*, QEvent* event) {
+    auto type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != m_dropButton) {
+            QDrag::cancel();
+            return true;
+        }
+    } else if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        QDrag::cancel();
+        return true;
+    }
+    return false;
+}
+
+CPhoneDataSource::CPhoneDataSource(CDropFileList* names, int category, CFileDropSource* source,
+                                   QWidget* mainWindow)
+    : m_names(names), m_category(category), m_source(source), m_mainWindow(mainWindow) {}
+
+QStringList CPhoneDataSource::formats() const { return {kUriList}; }
+
+bool CPhoneDataSource::hasFormat(const QString& mimeType) const { return mimeType == kUriList; }
+
+QVariant CPhoneDataSource::retrieveData(const QString& mimeType, QMetaType) const {
+    if (mimeType != kUriList) return {};
+    if (m_source->QueryContinueDrag() == 1 && m_source->m_rendered == 0) {
+        Download();
+        m_source->m_rendered = 1;
+    }
+    return m_names->GetDropFiles();
+}
+
+void CPhoneDataSource::Download() const {
+    const char* folder = m_category == Custom ? "Audios" : FolderOfCategory(m_category);
+    if (folder == nullptr) return;  // no view, no phone folder: nothing to fetch
+    CTransferDlg dialog(m_names, kModeDownload, m_mainWindow);
+    dialog.SetPhoneFolder(folder);
+    if (m_category == Custom) dialog.SetFixedTarget("NonNULL");
+    dialog.DoModal();
+    ++m_downloads;
+    // Only the files that arrived are handed over: a path to a file that is not there would
+    // only make the target fail.
+    m_names->BuildDropFiles([&dialog](int i) { return dialog.Downloaded(i); });
+    for (int i = 0; i < m_names->GetPathCount(); ++i) m_anyDownloaded |= dialog.Downloaded(i);
+}
+
+int OnBeginDragFiles(CFileListCtrl& list) {
+    const int category = list.GetCategory();
+    int cursor = list.FirstSelected();
+    if (cursor == 0 || FolderOfCategory(category == Custom ? Audios : category) == nullptr) {
+        return 1;
+    }
+    list.StopLoaders();
+
+    QDir current = QDir::current();
+    current.mkpath(QStringLiteral("temp"));
+    const QString temp = current.absoluteFilePath(QStringLiteral("temp"));
+    CDropFileList names;
+    while (cursor != 0) {
+        int item = list.NextSelected(cursor);
+        QByteArray phoneName = list.ItemText(item);
+        names.AddPath(temp + u'/' + SafeLocalName(QString::fromLatin1(phoneName)), phoneName);
+    }
+    names.BuildDropFiles();
+
+    Qt::MouseButton dropButton =
+        QGuiApplication::mouseButtons() & Qt::LeftButton || !(QGuiApplication::mouseButtons() & Qt::RightButton)
+            ? Qt::LeftButton
+            : Qt::RightButton;
+    CFileDropSource source(dropButton);
+    auto* data = new CPhoneDataSource(&names, category, &source, list.window());
+    QDrag drag(&list);
+    drag.setMimeData(data);  // the drag owns it
+    // Watch the drag's own event loop, ahead of the filter the drag installs for itself.
+    QTimer::singleShot(0, &source, [&source] { qApp->installEventFilter(&source); });
+    Qt::DropAction action = drag.exec(Qt::MoveAction);
+    qApp->removeEventFilter(&source);
+
+    if (action == Qt::IgnoreAction && data->AnyDownloaded()) {
+        // Targets wait only a few seconds for the data while a download can take minutes:
+        // the files are kept, and the user is told where.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Files Downloaded"),
+                        QStringLiteral("The files were downloaded, but the place they were "
+                                       "dropped on did not take them. They are in the folder\n") +
+                            QDir::toNativeSeparators(temp),
+                        QMessageBox::Ok, &list);
+        box.exec();
+    }
+    return 0;
+}

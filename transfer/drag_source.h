@@ -1,0 +1,80 @@
+// Dragging items out of the file list downloads them: the drag offers a file drop naming one
+// file per item under "temp" in the current directory; the files are fetched only when the
+// drop target asks for the data after the user has let go of the button.
+//
+// GUI thread only.
+#pragma once
+
+#include <QMimeData>
+#include <QObject>
+#include <functional>
+
+class CDropFileList;
+class CFileListCtrl;
+class QWidget;
+
+// The state of one drag: whether the drop happened and whether the download has run.
+class CFileDropSource : public QObject {
+    Q_OBJECT
+
+public:
+    // dropButton: the button that started the drag; the other one cancels it.
+    explicit CFileDropSource(Qt::MouseButton dropButton);
+
+    int m_rendered = 0;  // 1 once the download dialog has run for this drag
+    int m_dropped = 0;   // 1 once the drop button has been seen released
+
+    // Whether the drop button is still held, as the display server sees it (a query to the X
+    // server on X11, where Qt's own button state does not follow a drag; Qt's elsewhere).
+    // Tests replace it.
+    std::function<bool()> m_buttonHeld;
+
+    // Sets m_dropped when the drop button is no longer held; returns m_dropped.
+    int QueryContinueDrag();
+
+    // Watches the drag's mouse and keys: the other button cancels the drag.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Qt::MouseButton m_dropButton;
+};
+
+// The dragged data: text/uri-list rendered on request. The first request after the drop runs
+// the download dialog (once per drag) and then names the files that arrived; a request while
+// the button is still held gets every path without a download.
+class CPhoneDataSource : public QMimeData {
+    Q_OBJECT
+
+public:
+    CPhoneDataSource(CDropFileList* names, int category, CFileDropSource* source,
+                     QWidget* mainWindow);
+
+    QStringList formats() const override;
+    bool hasFormat(const QString& mimeType) const override;
+    // How many times the download dialog ran (0 or 1).
+    int Downloads() const { return m_downloads; }
+    // Whether any file arrived in the download.
+    bool AnyDownloaded() const { return m_anyDownloaded; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
+
+private:
+    void Download() const;
+
+    CDropFileList* m_names;
+    int m_category;
+    CFileDropSource* m_source;
+    QWidget* m_mainWindow;
+    mutable int m_downloads = 0;
+    mutable bool m_anyDownloaded = false;
+};
+
+// The local name a phone file is saved under: no '/', never "", "." or "..".
+QString SafeLocalName(const QString& phoneName);
+
+// The file list's begin-drag handler: builds the paths of the selected items under
+// "<current directory>/temp/" (creating the folder), offers them as a move-only drag and,
+// when a download ran but the target did not take the files, tells the user where they are.
+// Returns 1 when nothing was dragged (no selection, no view), else 0.
+int OnBeginDragFiles(CFileListCtrl& list);

@@ -1,0 +1,172 @@
+#include "transfer/drop_target.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPalette>
+#include <QUrl>
+
+#include "lists/custom_tones.h"
+#include "lists/file_list.h"
+#include "transfer/java_slots.h"
+#include "transfer/transfer_dlg.h"
+
+namespace {
+
+constexpr int kMaxJavaApplications = 64;
+
+// Uploading copies a file: a file manager told "moved" may delete the original, and that
+// must never follow an upload, which can fail. Copy is taken whenever the source offers it.
+void AcceptTransfer(QDropEvent* event) {
+    event->setDropAction(event->possibleActions() & Qt::CopyAction ? Qt::CopyAction
+                                                                    : Qt::MoveAction);
+    event->accept();
+}
+
+// The local files of a drop, in the drag's order; URLs of other kinds are left out.
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+bool Ask(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    owner);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void Tell(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+}  // namespace
+
+std::unique_ptr<DropHandler> CreateFileDropTarget(CFileListCtrl& list) {
+    return std::make_unique<CFileDropTarget>(list);
+}
+
+void CFileDropTarget::OnDragEnter(QDragEnterEvent* event) {
+    int category = m_owner.GetCategory();
+    if (category == Java || category == Custom) {
+        m_owner.m_dropHover = 1;
+        m_owner.m_dropHighlight = -1;
+    }
+    AcceptTransfer(event);
+}
+
+void CFileDropTarget::OnDragOver(QDragMoveEvent* event) {
+    if (m_owner.m_dropHover != 0) {
+        QListWidgetItem* under = m_owner.itemAt(event->position().toPoint());
+        int index = under ? m_owner.row(under) : -1;
+        if (index == -1) {
+            SetHighlight(m_owner.m_dropHighlight, false);
+            m_owner.m_dropHighlight = -1;
+        } else if (index != m_owner.m_dropHighlight) {
+            SetHighlight(m_owner.m_dropHighlight, false);
+            SetHighlight(index, true);
+            m_owner.m_dropHighlight = index;
+        }
+    }
+    AcceptTransfer(event);
+}
+
+void CFileDropTarget::OnDragLeave(QDragLeaveEvent*) {
+    SetHighlight(m_owner.m_dropHighlight, false);
+    m_owner.m_dropHighlight = -1;
+    m_owner.m_dropHover = 0;
+}
+
+void CFileDropTarget::SetHighlight(int index, bool on) {
+    QListWidgetItem* item = index >= 0 ? m_owner.item(index) : nullptr;
+    if (item == nullptr) return;
+    item->setData(kDropHighlightRole, on ? QVariant(true) : QVariant());
+    item->setData(Qt::BackgroundRole,
+                  on ? QVariant(m_owner.palette().brush(QPalette::Active, QPalette::Highlight))
+                     : QVariant());
+}
+
+int CFileDropTarget::ChooseJavaSlot() {
+    int dropped = m_owner.m_dropHighlight;
+    if (dropped == -1) {
+        int m = m_owner.ItemCount();
+        if (m >= kMaxJavaApplications) {
+            Tell(&m_owner, QStringLiteral("Confirm maximum Java Applications already installed"),
+                 QStringLiteral("There are 64 Java Applications installed on this phone. This is "
+                                "the maximum.\nPlease delete an application or overwrite one to "
+                                "install another"));
+            return -1;
+        }
+        std::vector<std::string> texts;
+        for (int i = 0; i < m; ++i) texts.push_back(m_owner.ItemText(i).toStdString());
+        std::vector<int> used = UsedJavaSlots(m_owner.m_javaSlots, texts);
+        return FindFreeJavaSlot(used.data(), m);
+    }
+    QByteArray name = m_owner.ItemText(dropped);
+    if (!Ask(&m_owner, QStringLiteral("Confirm Replace Java Application"),
+             QStringLiteral("Would you like to overwrite the existing java application ") +
+                 QString::fromLatin1(name) + QStringLiteral(" ?"))) {
+        SetHighlight(dropped, false);
+        return -1;
+    }
+    int slot = FindJavaSlotByName(m_owner.m_javaNames, m_owner.m_javaSlots, name.constData());
+    // An application shown under its descriptor's name has no row; the name gives its slot.
+    if (slot < 0 || slot >= kJavaSlotCount) slot = JavaSlotFromDescriptorName(name.toStdString());
+    if (slot < 0) SetHighlight(dropped, false);
+    return slot;
+}
+
+void CFileDropTarget::OnDrop(QDropEvent* event) {
+    m_owner.m_dropHover = 0;
+    const int category = m_owner.GetCategory();
+    QStringList files = DroppedFiles(event->mimeData());
+    // A drag out of this very list dropped back onto it would only download and upload the
+    // same files again.
+    if (category == None || files.isEmpty() || event->source() == &m_owner) {
+        event->ignore();
+        return;
+    }
+    m_owner.StopLoaders();
+
+    QWidget* mainWindow = m_owner.window();
+    std::unique_ptr<CTransferDlg> dialog;
+    const int dropped = m_owner.m_dropHighlight;
+    if (category == Java) {
+        int slot = ChooseJavaSlot();
+        if (slot < 0) {
+            event->ignore();
+            return;
+        }
+        dialog = std::make_unique<CTransferDlg>(files, SlotMode(slot), mainWindow);
+        dialog->SetPhoneFolder(kJavaFolder);
+    } else if (category == Custom) {
+        if (files.size() != 1) {
+            SetHighlight(dropped, false);
+            event->ignore();
+            return;
+        }
+        if (dropped < 0 || dropped >= static_cast<int>(kCustomToneCount)) {
+            Tell(&m_owner, QStringLiteral("Confirm only overwrite possible"),
+                 QStringLiteral("To install a custom file you must overwrite an already existing "
+                                "file.\nPlease overwrite the file you wish to replace"));
+            event->ignore();
+            return;
+        }
+        dialog = std::make_unique<CTransferDlg>(files, kModeUpload, mainWindow);
+        dialog->SetPhoneFolder("Audios");
+        dialog->SetFixedTarget(CustomToneTable()[dropped].phonePath);
+        SetHighlight(dropped, false);
+    } else {
+        dialog = std::make_unique<CTransferDlg>(files, kModeUpload, mainWindow);
+        dialog->SetPhoneFolder(FolderOfCategory(category));
+    }
+    dialog->DoModal();
+    dialog.reset();
+    AcceptTransfer(event);
+    m_owner.ShowCategory(category);
+}

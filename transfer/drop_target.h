@@ -1,0 +1,40 @@
+// The file list's drop target: files dropped from the desktop's file managers are uploaded
+// into the view shown: the folder of Audios, Images or Videos, a Java application slot (a free
+// one, or the slot of the application dropped on), or over the one custom tone dropped on.
+//
+// GUI thread only. The drop runs the modal transfer dialog and then refreshes the view; it
+// holds no lock itself (StopLoaders and ShowCategory take theirs).
+#pragma once
+
+#include <memory>
+
+#include "lists/drop_handler.h"
+
+class QListWidgetItem;
+
+// The drop-highlight of an item: drawn with the highlight colour behind it. Also readable by
+// tests through this role.
+constexpr int kDropHighlightRole = 0x0100 + 8;  // Qt::UserRole + 8
+
+class CFileDropTarget : public DropHandler {
+public:
+    explicit CFileDropTarget(CFileListCtrl& owner) : m_owner(owner) {}
+
+    // Highlighting in the Java and Custom views only; every view is offered the drop.
+    void OnDragEnter(QDragEnterEvent* event) override;
+    void OnDragOver(QDragMoveEvent* event) override;
+    void OnDragLeave(QDragLeaveEvent* event) override;
+    // Accepts the event when the files were handed to the transfer dialog; ignores it (the
+    // drag source sees nothing dropped) for every refusal.
+    void OnDrop(QDropEvent* event) override;
+
+private:
+    void SetHighlight(int index, bool on);
+    // Java: the slot to install into, or -1 when the drop is refused.
+    int ChooseJavaSlot();
+
+    CFileListCtrl& m_owner;
+};
+
+// The factory the file list takes (InitFileList).
+std::unique_ptr<DropHandler> CreateFileDropTarget(CFileListCtrl& list);
