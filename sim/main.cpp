@@ -1,0 +1,232 @@
+// zorvak-phonesim: a phone on a pseudo-terminal, for trying the program and the command-line
+// tool without a phone, and for the end-to-end tests.
+//
+// Prints the path of the terminal to open as the first line of its output, then serves until
+// killed (SIGTERM, SIGINT) or, with --once, until the first client has gone.
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "sim/faults.h"
+#include "sim/file_store.h"
+#include "sim/phone.h"
+#include "sim/pty_line.h"
+#include "sim/wire.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
+
+struct Options {
+    std::string store;
+    std::string link;
+    std::string log;
+    int pictures = 0;
+    int baud = 0;
+    bool once = false;
+    sim::PhoneBehaviour behaviour;
+    sim::FaultPlan faults;
+};
+
+const char kUsage[] =
+    "usage: zorvak-phonesim [options]\n"
+    "  --store DIR         serve the phone folders in DIR (default: a fresh sample phone)\n"
+    "  --pictures N        add N pictures with thumbnails to the sample's Images\n"
+    "  --link PATH         put a symbolic link to the terminal at PATH\n"
+    "  --log FILE          write every request received as one line of hex\n"
+    "  --once              exit when the first client has disconnected\n"
+    "  --imei DIGITS       the 15-digit IMEI to report\n"
+    "  --baud N            pace the line to N baud (10 bits a byte), both ways\n"
+    "faults:\n"
+    "  --obex-error        answer AT*EOBEX with ERROR\n"
+    "  --short-imei        answer AT+CGSN with 32 bytes only\n"
+    "  --silent            never answer\n"
+    "  --silent-after N    answer the first N requests only\n"
+    "  --hangup-after N    close the line after answering N requests\n"
+    "  --busy N            answer the first N list, download and delete requests busy\n"
+    "  --truncate-after N  cut the Nth reply short\n"
+    "  --garbage-after N   send random bytes for the Nth reply\n";
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        auto number = [&](int* out) {
+            std::string text;
+            if (!value(&text)) return false;
+            char* end = nullptr;
+            long n = std::strtol(text.c_str(), &end, 10);
+            if (*end != '\0' || n < 0 || n > 1'000'000'000) return false;
+            *out = static_cast<int>(n);
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--store") ok = value(&o->store);
+        else if (arg == "--link") ok = value(&o->link);
+        else if (arg == "--log") ok = value(&o->log);
+        else if (arg == "--imei") ok = value(&o->behaviour.imei) && o->behaviour.imei.size() == 15;
+        else if (arg == "--pictures") ok = number(&o->pictures);
+        else if (arg == "--baud") ok = number(&o->baud);
+        else if (arg == "--once") o->once = true;
+        else if (arg == "--obex-error") o->behaviour.obexError = true;
+        else if (arg == "--short-imei") o->behaviour.shortImei = true;
+        else if (arg == "--busy") ok = number(&o->behaviour.busy);
+        else if (arg == "--silent") o->faults.silent = true;
+        else if (arg == "--silent-after") ok = number(&o->faults.silentAfter);
+        else if (arg == "--hangup-after") ok = number(&o->faults.hangupAfter);
+        else if (arg == "--truncate-after") ok = number(&o->faults.truncateAt);
+        else if (arg == "--garbage-after") ok = number(&o->faults.garbageAt);
+        else ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "zorvak-phonesim: bad option %s\n%s", arg.c_str(), kUsage);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A fresh copy of the sample phone in a temporary folder, removed at exit.
+struct SampleStore {
+    fs::path dir;
+    ~SampleStore() {
+        std::error_code error;
+        if (!dir.empty()) fs::remove_all(dir, error);
+    }
+};
+
+int Serve(const Options& options, sim::PtyLine& line, const sim::FileStore& store) {
+    FILE* log = nullptr;
+    if (!options.log.empty()) {
+        log = std::fopen(options.log.c_str(), "w");
+        if (!log) {
+            std::fprintf(stderr, "zorvak-phonesim: cannot write %s\n", options.log.c_str());
+            return 1;
+        }
+    }
+    auto complain = [log](const std::string& what) {
+        std::fprintf(stderr, "zorvak-phonesim: %s\n", what.c_str());
+        if (log) {
+            std::fprintf(log, "# %s\n", what.c_str());
+            std::fflush(log);
+        }
+    };
+    sim::Phone phone(store, options.behaviour, complain);
+    sim::FaultInjector faults(options.faults);
+    sim::RequestSplitter splitter;
+    bool clientSeen = false;
+    bool clientPresent = false;
+    sim::Bytes incoming;
+    int status = 0;
+
+    while (!stopRequested) {
+        incoming.clear();
+        auto result = line.Read(incoming, 200);
+        if (result == sim::PtyLine::ReadResult::Failed) {
+            status = 1;
+            break;
+        }
+        if (result == sim::PtyLine::ReadResult::NoClient) {
+            if (clientPresent) {  // the client closed its port: start afresh for the next
+                splitter.Reset();
+                phone.Reset();
+                clientPresent = false;
+                if (options.once) break;
+            }
+            continue;
+        }
+        if (result != sim::PtyLine::ReadResult::Data) continue;
+        clientSeen = clientPresent = true;
+        splitter.Feed(incoming.data(), incoming.size());
+        while (auto request = splitter.Next()) {
+            if (log) {
+                std::fprintf(log, "%s\n", sim::HexLine(request->data(), request->size()).c_str());
+                std::fflush(log);
+            }
+            bool answers = faults.Answers();
+            auto reply = phone.Answer(*request);
+            if (answers && reply) {
+                line.WaitForIncoming();
+                sim::Bytes shaped = faults.Shape(std::move(*reply));
+                line.Write(shaped.data(), shaped.size());
+            }
+            if (faults.HangUpNow()) {
+                line.HangUp();
+                stopRequested = 1;
+                break;
+            }
+        }
+        if (options.once && clientSeen && phone.counters().closings > 0) break;
+    }
+    if (log) std::fclose(log);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) return 2;
+
+    SampleStore sample;
+    fs::path root = options.store;
+    if (root.empty()) {
+        char pattern[] = "/tmp/zorvak-phonesim-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            std::perror("zorvak-phonesim: temporary folder");
+            return 1;
+        }
+        sample.dir = pattern;
+        root = sample.dir;
+        if (!sim::PopulateSample(ZORVAK_SAMPLE_DIR, root, options.pictures)) {
+            std::fprintf(stderr, "zorvak-phonesim: cannot copy the sample phone from %s\n",
+                         ZORVAK_SAMPLE_DIR);
+            return 1;
+        }
+    } else if (!fs::is_directory(root)) {
+        std::fprintf(stderr, "zorvak-phonesim: %s is not a folder\n", options.store.c_str());
+        return 2;
+    }
+    sim::FileStore store(root);
+
+    std::string error;
+    auto line = sim::PtyLine::Open(&error);
+    if (!line) {
+        std::fprintf(stderr, "zorvak-phonesim: %s\n", error.c_str());
+        return 1;
+    }
+    line->SetBaud(options.baud);
+
+    struct sigaction action {};
+    action.sa_handler = RequestStop;  // no SA_RESTART: a signal ends the wait in poll
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    if (!options.link.empty()) {
+        std::error_code ignored;
+        fs::remove(options.link, ignored);
+        if (symlink(line->clientPath().c_str(), options.link.c_str()) != 0) {
+            std::perror("zorvak-phonesim: --link");
+            return 1;
+        }
+    }
+    std::printf("%s\n", line->clientPath().c_str());
+    std::fflush(stdout);
+
+    int status = Serve(options, *line, store);
+    if (!options.link.empty()) unlink(options.link.c_str());
+    return status;
+}
