@@ -1,5 +1,58 @@
-// The Delete key of the file list. Until the delete command is in place, every key keeps the
-// list's own handling.
-#include "lists/file_list.h"
+// The Delete key of the file list: deletes the selected files, or the selected Java
+// applications with their slot files and the index files, after a confirmation, and shows the
+// view again as the phone now holds it.
+#include <QKeyEvent>
+#include <QMessageBox>
 
-void CFileListCtrl::OnKeyDown(int /*key*/) { DefaultKeyDown(); }
+#include "link/file_service.h"
+#include "lists/file_list.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
+#include "transfer/java_slots.h"
+
+namespace {
+
+constexpr const char* kCaption = "Delete Confirmation";
+constexpr const char* kFilesQuestion = "Are you sure you want to delete the selected items?";
+constexpr const char* kJavaQuestion =
+    "Are you sure you want to delete the selected items?\n"
+    "It is recommended that Java Applications be deleted using your phone rather than Zorvak.\n"
+    "Zorvak should only be used to delete applications if you phone can not.";
+
+bool Confirmed(QWidget* owner, const char* question) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kCaption),
+                    QString::fromLatin1(question), QMessageBox::Ok | QMessageBox::Cancel, owner);
+    return box.exec() == QMessageBox::Ok;
+}
+
+}  // namespace
+
+void CFileListCtrl::OnKeyDown(int key) {
+    const int category = GetCategory();
+    const char* folder = FolderOfCategory(category);
+    if (key != Qt::Key_Delete || folder == nullptr) {
+        DefaultKeyDown();
+        return;
+    }
+    int cursor = FirstSelected();
+    if (cursor != 0 && !Confirmed(this, category == Java ? kJavaQuestion : kFilesQuestion)) {
+        return;
+    }
+    StopLoaders();
+    while (cursor != 0) {
+        int item = NextSelected(cursor);
+        QByteArray text = ItemText(item);
+        if (category != Java) {
+            platform::NamedLock lg(UiLock(kLockLG));
+            PhoneDeleteFile(folder, text.constData());
+            continue;
+        }
+        // An application shown under its descriptor's name has no table row; that name gives
+        // its slot. One whose slot is not known is left alone rather than guessed.
+        int slot = JavaSlotOfItem(m_javaSlots, item, text.toStdString());
+        if (slot < 0) continue;
+        platform::NamedLock lg(UiLock(kLockLG));
+        DeleteJavaSlot(slot);
+    }
+    ShowCategory(category);
+}
