@@ -49,6 +49,17 @@ void CCategoryListCtrl::InitCategories() {
     }
 }
 
+void CCategoryListCtrl::PlaceItems() {
+    for (int i = 0; i < count(); ++i) {
+        setPositionForIndex(QPoint(10, 10 + 74 * i), indexFromItem(item(i)));
+    }
+}
+
+void CCategoryListCtrl::doItemsLayout() {
+    QListWidget::doItemsLayout();
+    PlaceItems();
+}
+
 void CCategoryListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) emit Clicked();

@@ -25,8 +25,12 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The view's own layout runs again on showing and resizing; the places stay.
+    void doItemsLayout() override;
 
 private:
+    void PlaceItems();
+
     CImageList m_images{QSize(64, 64)};
     int m_imageIndices[5] = {};
 };

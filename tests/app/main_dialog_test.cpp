@@ -1,0 +1,181 @@
+// The main dialog driven as the user drives it, against zorvak-phonesim on a pseudo-terminal.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/main_dialog.h"
+#include "link/connection.h"
+#include "lists/category_list.h"
+#include "lists/file_list.h"
+#include "lists/image_library.h"
+#include "lists/ui_locks.h"
+#include "phone_sim_fixture.h"
+
+class MainDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    QPushButton* Button(CMainDlg& dialog, const char* name) {
+        return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    void VerifyDisconnectedWithSplash(CMainDlg& dialog) {
+        QVERIFY(Button(dialog, "connect_1000")->isEnabled());
+        QVERIFY(!Button(dialog, "disconnect_1001")->isEnabled());
+        CFileListCtrl* files = dialog.FileList();
+        QCOMPARE(files->count(), 1);
+        QCOMPARE(files->ItemText(0), QByteArray());
+        QCOMPARE(files->LargeImageList()->CellSize(), QSize(416, 340));
+        QCOMPARE(files->GetCategory(), int(None));
+    }
+    bool StartSim(PhoneSim& sim, const QStringList& arguments) {
+        QString error;
+        if (sim.Start(arguments, &error)) return true;
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(InitImageLibrary());
+        CreateUiLocks();
+    }
+    void cleanup() { ReleaseLink(); }
+
+    void startsWithTheTemplateControls() {
+        CMainDlg dialog;
+        QVERIFY(dialog.windowTitle().startsWith(QLatin1String("Zorvak")));
+        QVERIFY(dialog.windowTitle().endsWith(QLatin1String("BETA release 2")));
+        VerifyDisconnectedWithSplash(dialog);
+        QVERIFY(dialog.FileList()->isEnabled());  // the splash fill enables it
+        struct Control {
+            const char* name;
+            const char* accessible;
+        };
+        for (Control c : {Control{"connect_1000", "Connect"}, {"disconnect_1001", "Disconnect"},
+                          {"categories_1002", "Categories"}, {"files_1004", "Files"},
+                          {"port_1008", "Port"}}) {
+            auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(c.name));
+            QVERIFY2(widget, c.name);
+            QCOMPARE(widget->accessibleName(), QString::fromLatin1(c.accessible));
+        }
+        QCOMPARE(Button(dialog, "connect_1000")->text(), QStringLiteral("Connect"));
+        QCOMPARE(Button(dialog, "disconnect_1001")->text(), QStringLiteral("Disconnect"));
+        auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
+        QVERIFY(port->count() >= 30);
+        for (int i = 0; i < 30; ++i) QCOMPARE(port->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+        QCOMPARE(port->currentText(), QString());
+        QVERIFY(!dialog.windowIcon().isNull());
+        // The template's proportions: 380 units across, the categories 58 and the files 321.
+        QRect categories = dialog.CategoryList()->geometry();
+        QRect files = dialog.FileList()->geometry();
+        QCOMPARE(files.left(), categories.right() + 1);
+        QVERIFY(qAbs(double(files.width()) / categories.width() - 321.0 / 58) < 0.2);
+        QVERIFY(qAbs(double(dialog.width()) / categories.width() - 380.0 / 58) < 0.2);
+        QVERIFY(double(categories.height()) / dialog.height() > 0.85);
+    }
+
+    void placesTheCategoryPictures() {
+        CMainDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        CCategoryListCtrl* categories = dialog.CategoryList();
+        QCOMPARE(categories->count(), 5);
+        const char* names[] = {"Audios", "Images", "Videos", "Java", "Custom"};
+        int firstTop = categories->visualItemRect(categories->item(0)).top();
+        for (int i = 0; i < 5; ++i) {
+            QListWidgetItem* item = categories->item(i);
+            QCOMPARE(item->text(), QString());
+            QCOMPARE(item->data(Qt::AccessibleTextRole).toString(), QString::fromLatin1(names[i]));
+            QCOMPARE(categories->visualItemRect(item).top() - firstTop, 74 * i);
+            QVERIFY(!item->icon().isNull());
+        }
+    }
+
+    void typedComNamesAreUpperCased() {
+        CMainDlg dialog;
+        auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
+        port->lineEdit()->clear();
+        QTest::keyClicks(port->lineEdit(), QStringLiteral("com12"));
+        QCOMPARE(port->currentText(), QStringLiteral("COM12"));
+        port->lineEdit()->clear();
+        QTest::keyClicks(port->lineEdit(), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(port->currentText(), QStringLiteral("/dev/ttyUSB0"));
+    }
+
+    void emptyPortReportsThePortFailure() {
+        CMainDlg dialog;
+        MessageBoxCatcher catcher;
+        ClickConnect(dialog, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(catcher.Caught(), 20000);
+        QCOMPARE(catcher.title, QStringLiteral("Connection Failed"));
+        QCOMPARE(catcher.text, QString::fromLatin1(ConnectionFailureMessage(kPortNotOpened)));
+        QCOMPARE(catcher.icon, int(QMessageBox::Warning));
+        QCOMPARE(dialog.PortName(), QStringLiteral("\\\\.\\"));
+        VerifyDisconnectedWithSplash(dialog);
+    }
+
+    void failedConnectsShowTheirMessage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::newRow("silent phone") << QStringList{QStringLiteral("--silent")} << kNoImei;
+        QTest::newRow("short IMEI") << QStringList{QStringLiteral("--short-imei")} << kNoImei;
+        QTest::newRow("no exchange mode") << QStringList{QStringLiteral("--obex-error")}
+                                          << kNoObex;
+    }
+    void failedConnectsShowTheirMessage() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        PhoneSim sim;
+        if (!StartSim(sim, arguments)) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        MessageBoxCatcher catcher;
+        ClickConnect(dialog, sim.Port());
+        QTRY_VERIFY_WITH_TIMEOUT(catcher.Caught(), 40000);
+        QCOMPARE(catcher.title, QStringLiteral("Connection Failed"));
+        QCOMPARE(catcher.text, QString::fromLatin1(ConnectionFailureMessage(code)));
+        QCOMPARE(catcher.icon, int(QMessageBox::Warning));
+        QVERIFY(!dialog.IsConnected());
+        VerifyDisconnectedWithSplash(dialog);
+    }
+
+    void connectKeepsTheSplashAndDisconnectReturnsToIt() {
+        PhoneSim sim;
+        if (!StartSim(sim, {})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // Clicks before connecting change the selection only.
+        ClickItem(dialog.CategoryList(), 0);
+        QCOMPARE(dialog.CategoryList()->SelectionMark(), 0);
+        VerifyDisconnectedWithSplash(dialog);
+
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(dialog.IsConnected());
+        QCOMPARE(dialog.PortName(), QStringLiteral("\\\\.\\") + sim.Port());
+        QVERIFY(!Button(dialog, "connect_1000")->isEnabled());
+        QVERIFY(Button(dialog, "disconnect_1001")->isEnabled());
+        QCOMPARE(dialog.FileList()->count(), 1);
+        QCOMPARE(dialog.FileList()->GetCategory(), int(None));
+
+        ClickItem(dialog.CategoryList(), 4);
+        QCOMPARE(dialog.FileList()->GetCategory(), int(Custom));
+        QCOMPARE(dialog.FileList()->count(), 18);
+
+        QTest::mouseClick(Button(dialog, "disconnect_1001"), Qt::LeftButton);
+        QVERIFY(!dialog.IsConnected());
+        VerifyDisconnectedWithSplash(dialog);
+        // Category clicks are ignored again until the next connect.
+        ClickItem(dialog.CategoryList(), 4);
+        QCOMPARE(dialog.FileList()->GetCategory(), int(None));
+
+        // The port was released: connecting again works.
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(dialog.IsConnected());
+    }
+};
+
+QTEST_MAIN(MainDialogTest)
+#include "main_dialog_test.moc"

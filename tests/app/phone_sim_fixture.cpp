@@ -1,0 +1,127 @@
+#include "phone_sim_fixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#ifndef ZORVAK_PHONESIM
+#define ZORVAK_PHONESIM ""
+#endif
+
+PhoneSim::~PhoneSim() { Stop(); }
+
+QString PhoneSim::Binary() {
+    QString path = QString::fromUtf8(ZORVAK_PHONESIM);
+    return QFileInfo(path).isExecutable() ? path : QString();
+}
+
+bool PhoneSim::Start(const QStringList& arguments, QString* error) {
+    QString binary = Binary();
+    if (binary.isEmpty()) {
+        *error = QStringLiteral("zorvak-phonesim is not built");
+        return false;
+    }
+    m_process.setProgram(binary);
+    m_process.setArguments(arguments);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start();
+    if (!m_process.waitForStarted(20000)) {
+        *error = QStringLiteral("zorvak-phonesim did not start");
+        return false;
+    }
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(20000)) {
+            *error = QStringLiteral("zorvak-phonesim printed no port: ") +
+                     QString::fromUtf8(m_process.readAllStandardError());
+            return false;
+        }
+    }
+    m_port = QString::fromUtf8(m_process.readLine()).trimmed();
+    return !m_port.isEmpty();
+}
+
+void PhoneSim::Stop() {
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool WriteStore(const QString& root, const QList<StoreFile>& files) {
+    for (const StoreFile& file : files) {
+        QString path = root + '/' + file.path;
+        if (path.endsWith('/')) {  // an empty folder
+            if (!QDir().mkpath(path)) return false;
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray MakeJpeg(int width, int height, Qt::GlobalColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+MessageBoxCatcher::MessageBoxCatcher() : m_timer(new QTimer) {
+    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer->start(20);
+}
+
+MessageBoxCatcher::~MessageBoxCatcher() { delete m_timer; }
+
+void MessageBoxCatcher::Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || m_caught) return;
+    m_caught = true;
+    title = box->windowTitle();
+    text = box->text();
+    informativeText = box->informativeText();
+    icon = box->icon();
+    box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
+}
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+
+#include "app/main_dialog.h"
+#include "link/connection.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
+
+void ClickItem(QListWidget* list, int row) {
+    QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void ClickConnect(CMainDlg& dialog, const QString& port) {
+    auto* box = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
+    box->setEditText(port);
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("connect_1000"));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ReleaseLink() {
+    platform::NamedLock lg(UiLock(kLockLG));
+    PhoneDisconnect();
+}

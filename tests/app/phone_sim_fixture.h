@@ -1,0 +1,64 @@
+// zorvak-phonesim as a child process for the GUI tests and the benchmark: it serves a phone on
+// a pseudo-terminal whose path is the first line it prints.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class PhoneSim {
+public:
+    ~PhoneSim();
+
+    // The simulator binary, or "" when it has not been built.
+    static QString Binary();
+
+    // Starts the simulator with arguments and waits up to 20 s for its port. False with
+    // *error set when it is missing, does not start or prints no port.
+    bool Start(const QStringList& arguments, QString* error);
+    void Stop();
+
+    QString Port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    QString m_port;
+};
+
+// A phone's files for --store: each entry is "Folder/name" = bytes; folders are made as needed,
+// and a path ending in "/" makes an empty folder.
+struct StoreFile {
+    QString path;
+    QByteArray bytes;
+};
+bool WriteStore(const QString& root, const QList<StoreFile>& files);
+
+// A small JPEG of that size and colour, as the phone keeps thumbnails.
+QByteArray MakeJpeg(int width, int height, Qt::GlobalColor colour);
+
+// Clicks OK in the next message box that shows up and keeps its caption, texts and icon.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher();
+    ~MessageBoxCatcher();
+    bool Caught() const { return m_caught; }
+    QString title, text, informativeText;
+    int icon = -1;
+
+private:
+    void Poll();
+    class QTimer* m_timer;
+    bool m_caught = false;
+};
+
+class CMainDlg;
+class QListWidget;
+
+// Clicks item row of a list view as the user does.
+void ClickItem(QListWidget* list, int row);
+
+// Puts port into the dialog's port box and clicks Connect.
+void ClickConnect(CMainDlg& dialog, const QString& port);
+
+// Releases the link whatever state a test left it in.
+void ReleaseLink();

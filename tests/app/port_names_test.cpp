@@ -1,0 +1,50 @@
+#include "app/port_names.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void Touch(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+TEST(PortNames, ComPortsInOrder) {
+    QStringList names = ComPortNames();
+    ASSERT_EQ(names.size(), 30);
+    EXPECT_EQ(names.front(), "COM1");
+    EXPECT_EQ(names[9], "COM10");
+    EXPECT_EQ(names.back(), "COM30");
+}
+
+TEST(PortNames, PrefersStableNamesAndKeepsTheRest) {
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    QString root = dev.path();
+    for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyACM0", "rfcomm0", "ttyS0", "tty1"}) {
+        Touch(root + '/' + name);
+    }
+    ASSERT_TRUE(QDir(root).mkpath("serial/by-id"));
+    ASSERT_TRUE(QFile::link(root + "/ttyACM0", root + "/serial/by-id/usb-Phone_Modem-if00"));
+    EXPECT_EQ(LocalSerialDevices(root),
+              (QStringList{root + "/serial/by-id/usb-Phone_Modem-if00", root + "/ttyUSB0",
+                           root + "/ttyUSB1", root + "/rfcomm0"}));
+}
+
+TEST(PortNames, NothingFound) {
+    QTemporaryDir dev;
+    EXPECT_TRUE(LocalSerialDevices(dev.path()).isEmpty());
+}
+
+TEST(PortNames, TypedComNamesAreUpperCasedAndPathsKept) {
+    EXPECT_EQ(NormalizeTypedPort("com12"), "COM12");
+    EXPECT_EQ(NormalizeTypedPort("Com3"), "COM3");
+    EXPECT_EQ(NormalizeTypedPort("/dev/serial/by-id/usb-Abc"), "/dev/serial/by-id/usb-Abc");
+    EXPECT_EQ(NormalizeTypedPort(""), "");
+}
+
+}  // namespace

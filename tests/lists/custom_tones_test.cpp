@@ -1,0 +1,41 @@
+#include "lists/custom_tones.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(CustomTones, RowsKeepTheirOrderAndIcons) {
+    const auto& tones = CustomToneTable();
+    EXPECT_STREQ(tones[0].displayName, "SMS Tone 1.mid");
+    EXPECT_STREQ(tones[0].phonePath, "../MessageTone/Message1.mid");
+    EXPECT_STREQ(tones[8].displayName, "Camera Shutter 1.wav");
+    EXPECT_STREQ(tones[8].phonePath, "../CamTone/shutter01.wav");
+    EXPECT_STREQ(tones[17].displayName, "LowBattery Tone.mid");
+    EXPECT_STREQ(tones[17].phonePath, "../Midis/LowBattery.mid");
+    for (size_t row = 0; row < tones.size(); ++row) {
+        AudioIcon expected = (row >= 8 && row <= 12) ? AudioIcon::Wav : AudioIcon::Midi;
+        EXPECT_EQ(tones[row].icon, expected) << row;
+    }
+}
+
+TEST(CustomTones, FitTheirFiftyByteFields) {
+    std::set<std::string> names;
+    for (const CustomTone& tone : CustomToneTable()) {
+        EXPECT_LT(std::strlen(tone.phonePath), 50u);
+        EXPECT_LT(std::strlen(tone.displayName), 50u);
+        names.insert(tone.displayName);
+    }
+    EXPECT_EQ(names.size(), kCustomToneCount);  // a download finds its row by the name
+}
+
+TEST(CustomTones, FindsTheRowByItsName) {
+    EXPECT_EQ(CustomToneRowByName("Flip Tone 2.mid"), 14);
+    EXPECT_EQ(CustomToneRowByName("Success Tone.mid"), 15);
+    EXPECT_EQ(CustomToneRowByName("Nothing.mid"), -1);
+}
+
+}  // namespace

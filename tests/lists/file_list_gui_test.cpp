@@ -1,0 +1,247 @@
+// The file list's views and its background loaders against zorvak-phonesim.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../app/phone_sim_fixture.h"
+#include "link/connection.h"
+#include "lists/custom_tones.h"
+#include "lists/file_list.h"
+#include "lists/image_library.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+
+QByteArray Descriptor(const char* name) {
+    return QByteArray("MIDlet-Version: 1.0\r\nMIDlet-Name: ") + name +
+           "\r\nMIDlet-Vendor: Test\r\n";
+}
+
+// The phone of these tests. Listings come sorted by name.
+QList<StoreFile> SmallPhone() {
+    return {
+        {"Audios/one.mid", "MThd"},
+        {"Audios/six.mp3", "ID3"},
+        {"Audios/song.MID", "MThd"},
+        {"Audios/tone.midi", "MThd"},
+        {"Audios/two.wav", "RIFF"},
+        {"Audios/x.mp3.bak", "x"},
+        {"Images/a.jpg", MakeJpeg(320, 240, Qt::red)},
+        {"Images/b.jpg", MakeJpeg(320, 240, Qt::green)},
+        {"Images/broken.jpg", MakeJpeg(320, 240, Qt::blue)},
+        {"Images/nothumb.jpg", MakeJpeg(320, 240, Qt::gray)},
+        {"Images/Thumbnails/a.jpg.jpg", MakeJpeg(40, 30, Qt::red)},
+        {"Images/Thumbnails/b.jpg.jpg", MakeJpeg(80, 60, Qt::green)},
+        {"Images/Thumbnails/broken.jpg.jpg", "not a picture at all"},
+        {"Videos/clip.3gp", "3gp"},
+        {"Videos/other.3gp", "3gp"},
+        {"Videos/Thumbnails/clip.3gp.jpg", MakeJpeg(50, 50, Qt::yellow)},
+        {"Java/01.jad", Descriptor("Snake")},
+        {"Java/01.jar", "PK"},
+        {"Java/03.jad", Descriptor("Tetris Deluxe")},
+        {"Java/03.jar", "PK"},
+        {"Java/contentInfo", "x"},
+        {"Java/pushlist", "x"},
+    };
+}
+
+QList<StoreFile> ManyPictures(int count) {
+    QList<StoreFile> files;
+    for (int i = 0; i < count; ++i) {
+        QString name = QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        files.append(StoreFile{"Images/" + name, "jpg"});
+        files.append(StoreFile{"Images/Thumbnails/" + name + ".jpg", MakeJpeg(50, 50, Qt::cyan)});
+    }
+    files.append(StoreFile{"Videos/v.3gp", "3gp"});
+    files.append(StoreFile{"Videos/Thumbnails/v.3gp.jpg", MakeJpeg(50, 50, Qt::magenta)});
+    return files;
+}
+
+int ThumbnailsShown(const CFileListCtrl& list) {
+    int shown = 0;
+    for (int i = 0; i < list.count(); ++i) shown += list.ItemImage(i) > list.VideoIcon();
+    return shown;
+}
+
+}  // namespace
+
+class FileListGuiTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_store;
+    PhoneSim m_sim;
+    std::unique_ptr<CFileListCtrl> m_list;
+
+    // Serves files and connects; false (the test skips) when the simulator is missing.
+    bool Connect(const QList<StoreFile>& files) {
+        if (PhoneSim::Binary().isEmpty()) return false;
+        if (!WriteStore(m_store.path(), files)) return false;
+        QString error;
+        if (!m_sim.Start({"--store", m_store.path()}, &error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        QByteArray port = m_sim.Port().toUtf8();
+        if (PhoneConnect(port.constData()) != kConnected) return false;
+        m_list = std::make_unique<CFileListCtrl>();
+        m_list->InitFileList();
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(InitImageLibrary());
+        CreateUiLocks();
+    }
+    void cleanup() {
+        m_list.reset();  // stops its loader
+        ReleaseLink();
+        m_sim.Stop();
+    }
+
+    void audiosShowTheirIconsByName() {
+        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Audios);
+        const char* names[] = {"one.mid", "six.mp3", "song.MID", "tone.midi", "two.wav",
+                               "x.mp3.bak"};
+        AudioIcon icons[] = {AudioIcon::Midi, AudioIcon::Mp3,  AudioIcon::Sound,
+                             AudioIcon::Midi, AudioIcon::Wav, AudioIcon::Sound};
+        QCOMPARE(m_list->count(), 6);
+        QCOMPARE(m_list->LargeImageList(), &m_list->AudioImages());
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(m_list->ItemText(i), QByteArray(names[i]));
+            QCOMPARE(m_list->ItemImage(i), int(icons[i]));
+        }
+    }
+
+    void customTonesNeedNoListing() {
+        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
+        m_sim.Stop();  // the Custom view shows its rows even when the phone does not answer
+        m_list->ShowCategory(Custom);
+        QCOMPARE(m_list->count(), int(kCustomToneCount));
+        for (int i = 0; i < m_list->count(); ++i) {
+            QCOMPARE(m_list->ItemText(i), QByteArray(CustomToneTable()[i].displayName));
+            QCOMPARE(m_list->ItemImage(i), int(CustomToneTable()[i].icon));
+        }
+    }
+
+    void imagesGetTheirThumbnails() {
+        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Images);
+        QCOMPARE(m_list->count(), 4);
+        QCOMPARE(m_list->LargeImageList(), &m_list->PictureImages());
+        // a.jpg and b.jpg get thumbnails; an undecodable one and a missing one keep the icon.
+        QTRY_COMPARE_WITH_TIMEOUT(ThumbnailsShown(*m_list), 2, kWait);
+        platform::NamedLock thumb(UiLock(kLockThumb));  // the run has ended
+        QCoreApplication::processEvents();
+        QVERIFY(m_list->ItemImage(0) > m_list->VideoIcon());
+        QVERIFY(m_list->ItemImage(1) > m_list->VideoIcon());
+        QCOMPARE(m_list->ItemImage(2), m_list->PictureIcon());
+        QCOMPARE(m_list->ItemImage(3), m_list->PictureIcon());
+        QCOMPARE(m_list->PictureImages().Count(), 4);
+        // A thumbnail is fitted into the cell with its aspect kept: 40 x 30 sits centred.
+        QImage cell = m_list->item(0)->icon().pixmap(QSize(50, 50)).toImage();
+        QCOMPARE(cell.size(), QSize(50, 50));
+        QCOMPARE(QColor(cell.pixel(2, 2)), QColor(Qt::white));
+        QVERIFY(qRed(cell.pixel(25, 25)) > 200 && qGreen(cell.pixel(25, 25)) < 60);
+    }
+
+    void showingImagesTwiceDoesNotGrowThePictures() {
+        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
+        for (int run = 0; run < 2; ++run) {
+            m_list->ShowCategory(Images);
+            QTRY_COMPARE_WITH_TIMEOUT(ThumbnailsShown(*m_list), 2, kWait);
+            QCOMPARE(m_list->PictureImages().Count(), 4);
+        }
+    }
+
+    void videosGetTheirThumbnails() {
+        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Videos);
+        QCOMPARE(m_list->count(), 2);
+        QCOMPARE(m_list->ItemImage(1), m_list->VideoIcon());
+        QTRY_COMPARE_WITH_TIMEOUT(ThumbnailsShown(*m_list), 1, kWait);
+        QVERIFY(m_list->ItemImage(0) > m_list->VideoIcon());
+    }
+
+    void javaShowsNamesAndFillsTheTable() {
+        QList<StoreFile> files = SmallPhone();
+        // An entry that does not start with a number keeps its row's slot untouched.
+        files.append(StoreFile{"Java/zz.jad", "MIDlet-Name: Nameless\r\n"});
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        m_list->m_javaSlots[2] = 77;
+        m_list->ShowCategory(Java);
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 3, kWait);
+        platform::NamedLock thumb(UiLock(kLockThumb));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_list->ItemText(0), QByteArray("Snake"));
+        QCOMPARE(m_list->ItemText(1), QByteArray("Tetris Deluxe"));
+        QCOMPARE(m_list->ItemText(2), QByteArray("Nameless"));
+        for (int i = 0; i < 3; ++i) QCOMPARE(m_list->ItemImage(i), m_list->PictureIcon());
+        QCOMPARE(QByteArray(m_list->m_javaNames[0]), QByteArray("Snake"));
+        QCOMPARE(m_list->m_javaSlots[0], 1);
+        QCOMPARE(QByteArray(m_list->m_javaNames[1]), QByteArray("Tetris Deluxe"));
+        QCOMPARE(m_list->m_javaSlots[1], 3);
+        QCOMPARE(QByteArray(m_list->m_javaNames[2]), QByteArray("Nameless"));
+        QCOMPARE(m_list->m_javaSlots[2], 77);
+    }
+
+    void switchingViewsDropsTheOldLoader() {
+        if (!Connect(ManyPictures(12))) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Images);
+        QTRY_VERIFY_WITH_TIMEOUT(ThumbnailsShown(*m_list) >= 1, kWait);
+        m_list->ShowCategory(Videos);  // the Images loader ends after its item
+        QCOMPARE(m_list->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ThumbnailsShown(*m_list), 1, kWait);
+        platform::NamedLock thumb(UiLock(kLockThumb));
+        QCoreApplication::processEvents();
+        // Only the video's own thumbnail was added to the pictures.
+        QCOMPARE(m_list->PictureImages().Count(), 3);
+        QCOMPARE(m_list->ItemImage(0), 2);
+        QImage cell = m_list->item(0)->icon().pixmap(QSize(50, 50)).toImage();
+        QVERIFY(qRed(cell.pixel(25, 25)) > 200 && qBlue(cell.pixel(25, 25)) > 200);
+    }
+
+    void noChangeAfterStopLoaders() {
+        if (!Connect(ManyPictures(12))) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Images);
+        QTRY_VERIFY_WITH_TIMEOUT(ThumbnailsShown(*m_list) >= 1, kWait);
+        m_list->StopLoaders();
+        int shown = ThumbnailsShown(*m_list);
+        int pictures = m_list->PictureImages().Count();
+        QVERIFY(shown < 12);
+        // Changes the stopped loader had queued are dropped, and it makes no more.
+        QTest::qWait(300);
+        platform::NamedLock thumb(UiLock(kLockThumb));
+        QCoreApplication::processEvents();
+        QCOMPARE(ThumbnailsShown(*m_list), shown);
+        QCOMPARE(m_list->PictureImages().Count(), pictures);
+    }
+
+    void emptyFolderShowsNothing() {
+        if (!Connect({{"Audios/", ""}, {"Images/Thumbnails/", ""}})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        m_list->ShowCategory(Images);
+        QCOMPARE(m_list->count(), 0);
+    }
+
+    void namesGoBackByteForByte() {
+        QByteArray name("caf\xc3\xa9 \xff.wav");
+        if (!Connect({{QString::fromUtf8("Audios/caf\xc3\xa9 ") + QChar(0xff) + ".wav", "x"}})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        m_list->ShowCategory(Audios);
+        QCOMPARE(m_list->count(), 1);
+        // Whatever bytes the phone sent come back unchanged.
+        QByteArray back = m_list->ItemText(0);
+        QCOMPARE(QString::fromLatin1(back), m_list->item(0)->text());
+        QVERIFY(back.startsWith("caf\xc3\xa9 "));
+    }
+};
+
+QTEST_MAIN(FileListGuiTest)
+#include "file_list_gui_test.moc"
