@@ -184,7 +184,12 @@ int StuffBytesLimited(uint8_t* destination, const uint8_t* source, uint32_t coun
         bool reserved = byte == 0x7D || byte == 0x7E || byte == 0xFF;
         // An escape pair that would cross the limit is left out, not cut in half.
         if (written + (reserved ? 2 : 1) > limit) break;
-        written += static_cast<uint32_t>(StuffBytes(destination + written, &byte, 1));
+        if (reserved) {
+            destination[written++] = 0x7D;
+            destination[written++] = static_cast<uint8_t>(byte & ~0x20);  // 0x5D, 0x5E, 0xDF
+        } else {
+            destination[written++] = byte;
+        }
         ++*consumed;
         if (written == limit) break;
     }
