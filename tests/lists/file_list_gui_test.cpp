@@ -1,5 +1,7 @@
 // The file list's views and its background loaders against zorvak-phonesim.
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <QTest>
 
 #include "../app/phone_sim_fixture.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr int kWait = 20000;
+const QStringList kPaced = {"--baud", "115200"};
 
 QByteArray Descriptor(const char* name) {
     return QByteArray("MIDlet-Version: 1.0\r\nMIDlet-Name: ") + name +
@@ -71,16 +74,18 @@ class FileListGuiTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_store;
+    std::unique_ptr<QTemporaryDir> m_store;
     PhoneSim m_sim;
     std::unique_ptr<CFileListCtrl> m_list;
 
     // Serves files and connects; false (the test skips) when the simulator is missing.
-    bool Connect(const QList<StoreFile>& files) {
+    // A line paced to a baud rate keeps a loader busy long enough to be interrupted.
+    bool Connect(const QList<StoreFile>& files, const QStringList& options = {}) {
         if (PhoneSim::Binary().isEmpty()) return false;
-        if (!WriteStore(m_store.path(), files)) return false;
+        m_store = std::make_unique<QTemporaryDir>();
+        if (!WriteStore(m_store->path(), files)) return false;
         QString error;
-        if (!m_sim.Start({"--store", m_store.path()}, &error)) {
+        if (!m_sim.Start(QStringList{"--store", m_store->path()} + options, &error)) {
             qWarning("%s", qPrintable(error));
             return false;
         }
@@ -170,7 +175,7 @@ private slots:
     void javaShowsNamesAndFillsTheTable() {
         QList<StoreFile> files = SmallPhone();
         // An entry that does not start with a number keeps its row's slot untouched.
-        files.append(StoreFile{"Java/zz.jad", "MIDlet-Name: Nameless\r\n"});
+        files.append(StoreFile{"Java/zz.jad", "MIDlet-Name: Nameless\n"});
         if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
         m_list->m_javaSlots[2] = 77;
         m_list->ShowCategory(Java);
@@ -189,8 +194,24 @@ private slots:
         QCOMPARE(m_list->m_javaSlots[2], 77);
     }
 
+    void undeliveredDescriptorsGoLast() {
+        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
+        // The phone lists 02.jad but does not deliver it (the simulator serves no links).
+        QVERIFY(QFile::link(m_store->path() + "/Java/01.jad", m_store->path() + "/Java/02.jad"));
+        std::memcpy(m_list->m_javaNames[2], "Old", 4);
+        m_list->ShowCategory(Java);
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 3, kWait);
+        platform::NamedLock thumb(UiLock(kLockThumb));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_list->ItemText(0), QByteArray("Snake"));
+        QCOMPARE(m_list->ItemText(1), QByteArray("Tetris Deluxe"));
+        QCOMPARE(m_list->ItemText(2), QByteArray("02.jad"));
+        QCOMPARE(m_list->m_javaSlots[1], 3);
+        QCOMPARE(QByteArray(m_list->m_javaNames[2]), QByteArray("Old"));  // no row for it
+    }
+
     void switchingViewsDropsTheOldLoader() {
-        if (!Connect(ManyPictures(12))) QSKIP("zorvak-phonesim is not available");
+        if (!Connect(ManyPictures(40), kPaced)) QSKIP("zorvak-phonesim is not available");
         m_list->ShowCategory(Images);
         QTRY_VERIFY_WITH_TIMEOUT(ThumbnailsShown(*m_list) >= 1, kWait);
         m_list->ShowCategory(Videos);  // the Images loader ends after its item
@@ -206,13 +227,13 @@ private slots:
     }
 
     void noChangeAfterStopLoaders() {
-        if (!Connect(ManyPictures(12))) QSKIP("zorvak-phonesim is not available");
+        if (!Connect(ManyPictures(40), kPaced)) QSKIP("zorvak-phonesim is not available");
         m_list->ShowCategory(Images);
         QTRY_VERIFY_WITH_TIMEOUT(ThumbnailsShown(*m_list) >= 1, kWait);
         m_list->StopLoaders();
         int shown = ThumbnailsShown(*m_list);
         int pictures = m_list->PictureImages().Count();
-        QVERIFY(shown < 12);
+        QVERIFY(shown < 40);
         // Changes the stopped loader had queued are dropped, and it makes no more.
         QTest::qWait(300);
         platform::NamedLock thumb(UiLock(kLockThumb));
