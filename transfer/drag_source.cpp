@@ -155,3 +155,7 @@ int OnBeginDragFiles(CFileListCtrl& list) {
     }
     return 0;
 }
+
+void AttachDragSource(CFileListCtrl& list) {
+    list.m_beginDrag = [&list] { OnBeginDragFiles(list); };
+}

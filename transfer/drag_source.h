@@ -78,3 +78,6 @@ QString SafeLocalName(const QString& phoneName);
 // when a download ran but the target did not take the files, tells the user where they are.
 // Returns 1 when nothing was dragged (no selection, no view), else 0.
 int OnBeginDragFiles(CFileListCtrl& list);
+
+// Makes OnBeginDragFiles the list's begin-drag handler.
+void AttachDragSource(CFileListCtrl& list);

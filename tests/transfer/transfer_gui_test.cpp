@@ -1,0 +1,668 @@
+// Uploads by drop, Java installs, custom tones, drag-out rendering, the Delete key and broken
+// transfers, against zorvak-phonesim on a pseudo-terminal.
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "../app/phone_sim_fixture.h"
+#include "jar_builder.h"
+#include "link/connection.h"
+#include "lists/custom_tones.h"
+#include "lists/file_list.h"
+#include "lists/image_library.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
+#include "transfer/drag_source.h"
+#include "transfer/drop_file_list.h"
+#include "transfer/drop_target.h"
+#include "transfer/transfer_dlg.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+const QByteArray kManifest =
+    "Manifest-Version: 1.0\r\nMIDlet-Name: Racer\r\nMIDlet-Version: 2.0\r\n";
+
+QByteArray Descriptor(const char* name) {
+    return QByteArray("MIDlet-Version: 1.0\r\nMIDlet-Name: ") + name +
+           "\r\nMIDlet-Vendor: Test\r\n";
+}
+
+// Every folder the phone has, so that uploads find their folder.
+QList<StoreFile> EmptyPhone() {
+    return {{"Audios/", {}},      {"Images/", {}},   {"Videos/", {}},
+            {"Java/", {}},        {"MessageTone/", {}}, {"CamTone/", {}},
+            {"FlipTone/", {}},    {"Midis/", {}}};
+}
+
+// Java applications in slots 0, 1 and 3 with the index files.
+QList<StoreFile> PhoneWithJava() {
+    QList<StoreFile> files = EmptyPhone();
+    files += {{"Java/00.jad", Descriptor("Snake")}, {"Java/00.jar", "PK"},
+              {"Java/00.mnf", "m"},                 {"Java/01.jad", Descriptor("Chess")},
+              {"Java/01.jar", "PK"},                {"Java/01.mnf", "m"},
+              {"Java/03.jad", Descriptor("Tetris")}, {"Java/03.jar", "PK"},
+              {"Java/03.mnf", "m"},                 {"Java/contentInfo", "i"},
+              {"Java/pushlist", "p"}};
+    return files;
+}
+
+QByteArray Pattern(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + seed) & 0xFF);
+    return bytes;
+}
+
+// Answers every message box with one button and keeps what each said.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(20);
+    }
+    QStringList titles, texts;
+
+private:
+    void Poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        titles.append(box->windowTitle());
+        texts.append(box->text());
+        QAbstractButton* button = box->button(m_answer);
+        button ? button->click() : box->button(QMessageBox::Ok)->click();
+    }
+    QTimer m_timer;
+    QMessageBox::StandardButton m_answer;
+};
+
+struct Shown {
+    QString name, status;
+    int batch, fileBar;
+};
+
+}  // namespace
+
+class TransferGuiTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_store;
+    QTemporaryDir m_local;
+    PhoneSim m_sim;
+    std::unique_ptr<CFileListCtrl> m_list;
+    std::unique_ptr<CFileDropTarget> m_target;
+    QList<Shown> m_shown;
+
+    bool Connect(const QList<StoreFile>& files, const QStringList& faults = {}) {
+        if (PhoneSim::Binary().isEmpty()) return false;
+        m_store = std::make_unique<QTemporaryDir>();
+        if (!WriteStore(m_store->path(), files)) return false;
+        QString error;
+        if (!m_sim.Start(QStringList{"--store", m_store->path()} + faults, &error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        QByteArray port = m_sim.Port().toUtf8();
+        if (PhoneConnect(port.constData()) != kConnected) return false;
+        // Request counts stay exact for the fault tests.
+        StopKeepAlive();
+        m_list = std::make_unique<CFileListCtrl>();
+        m_list->resize(600, 400);
+        m_list->InitFileList(CreateFileDropTarget);
+        m_target = std::make_unique<CFileDropTarget>(*m_list);
+        return true;
+    }
+
+    void Show(int category, int items) {
+        m_list->ShowCategory(category);
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), items, kWait);
+        platform::NamedLock thumb(UiLock(kLockThumb));  // the loader has ended
+        QCoreApplication::processEvents();
+    }
+
+    QString Local(const QString& name, const QByteArray& bytes) {
+        QString path = m_local.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        return path;
+    }
+
+    QByteArray OnPhone(const QString& path) const {
+        QFile in(m_store->filePath(path));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+    }
+    bool OnPhoneExists(const QString& path) const {
+        return QFileInfo::exists(m_store->filePath(path));
+    }
+
+    QPoint ItemCentre(int index) const {
+        return m_list->visualItemRect(m_list->item(index)).center();
+    }
+    QPoint Beside() const { return QPoint(m_list->width() - 5, m_list->height() - 5); }
+
+    // Drags the files over the list to at and drops them; true when the drop was taken.
+    bool Drop(const QStringList& paths, QPoint at) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        m_target->OnDragEnter(&enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        m_target->OnDragOver(&move);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        drop.setAccepted(false);
+        m_target->OnDrop(&drop);
+        return drop.isAccepted();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(InitImageLibrary());
+        CreateUiLocks();
+        QVERIFY(m_local.isValid());
+        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(),
+                            dlg.FileBarValue()});
+        });
+    }
+    void init() { m_shown.clear(); }
+    void cleanup() {
+        m_target.reset();
+        m_list.reset();
+        ReleaseLink();
+        m_sim.Stop();
+    }
+
+    void uploadsIntoTheViewsFolder_data() {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("Audios") << int(Audios) << "Audios";
+        QTest::newRow("Images") << int(Images) << "Images";
+        QTest::newRow("Videos") << int(Videos) << "Videos";
+    }
+    void uploadsIntoTheViewsFolder() {
+        QFETCH(int, category);
+        QFETCH(QString, folder);
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        Show(category, 0);
+        QStringList files = {Local("one.bin", Pattern(9000, 1)), Local("two.bin", Pattern(10, 2)),
+                             Local("three.bin", QByteArray())};
+        BoxAnswerer boxes;
+        QVERIFY(Drop(files, QPoint(20, 20)));
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(OnPhone(folder + "/one.bin"), Pattern(9000, 1));
+        QCOMPARE(OnPhone(folder + "/two.bin"), Pattern(10, 2));
+        QCOMPARE(m_shown.size(), 3);
+        const char* names[] = {"one.bin", "two.bin", "three.bin"};
+        int batches[] = {33, 66, 100};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m_shown[i].name, QString(names[i]));
+            QCOMPARE(m_shown[i].status, QString("File %1 of 3").arg(i + 1));
+            QCOMPARE(m_shown[i].batch, batches[i]);
+        }
+        // The first file's bar stands where the link last reported: the start of its last
+        // block (4072 bytes a block; an upload never reports 100).
+        QCOMPARE(m_shown[1].fileBar, 8144 * 100 / 9000);
+        // The view was listed again and shows the new files.
+        QTRY_VERIFY_WITH_TIMEOUT(m_list->count() >= 2, kWait);
+        QCOMPARE(m_list->ItemText(0), QByteArray("one.bin"));
+    }
+
+    void skipsFoldersAndUnreadableFilesButCountsThem() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        Show(Audios, 0);
+        QDir().mkpath(m_local.filePath("folder.mid"));
+        QStringList files = {m_local.filePath("folder.mid"), m_local.filePath("gone.mid"),
+                             Local("last.mid", "MThd")};
+        QVERIFY(Drop(files, QPoint(20, 20)));
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].status, QString("File 3 of 3"));
+        QCOMPARE(m_shown[0].batch, 100);
+        QCOMPARE(OnPhone("Audios/last.mid"), QByteArray("MThd"));
+        QVERIFY(!OnPhoneExists("Audios/folder.mid"));
+    }
+
+    void dropWithoutFilesOrViewIsRefused() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        QVERIFY(!Drop({Local("a.mid", "x")}, QPoint(20, 20)));  // splash: no view
+        Show(Audios, 0);
+        QVERIFY(!Drop({}, QPoint(20, 20)));
+        QVERIFY(!OnPhoneExists("Audios/a.mid"));
+    }
+
+    void cancelStopsAfterTheFileInProgress() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        Show(Images, 0);
+        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), 0});
+            dlg.findChild<QPushButton*>("cancelButton2")->click();
+        });
+        QStringList files = {Local("c1.jpg", Pattern(5000, 3)), Local("c2.jpg", "2"),
+                             Local("c3.jpg", "3")};
+        QVERIFY(Drop(files, QPoint(20, 20)));
+        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(),
+                            dlg.FileBarValue()});
+        });
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(OnPhone("Images/c1.jpg"), Pattern(5000, 3));  // completed, not cut
+        QVERIFY(!OnPhoneExists("Images/c2.jpg"));
+        QVERIFY(!OnPhoneExists("Images/c3.jpg"));
+    }
+
+    void escapeAndCloseBoxOnlyAskToCancel() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        Show(Audios, 0);
+        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), 0});
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            dlg.close();
+            m_shown.back().fileBar = dlg.isVisible();
+        });
+        QVERIFY(Drop({Local("e1.mid", "1"), Local("e2.mid", "2")}, QPoint(20, 20)));
+        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(),
+                            dlg.FileBarValue()});
+        });
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].fileBar, 1);  // still open after Escape and the close box
+        QCOMPARE(OnPhone("Audios/e1.mid"), QByteArray("1"));
+        QVERIFY(!OnPhoneExists("Audios/e2.mid"));
+    }
+
+    void javaInstallsIntoTheFreeSlot_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("expected");  // name=source: jar, jad, mf, jar2, txt
+        QTest::newRow("jar only") << QStringList{"Game.jar"}
+                                  << QStringList{"02.jar=jar", "02.mnf=manifest",
+                                                 "02.jad=manifest"};
+        QTest::newRow("jar and jad") << QStringList{"Game.jar", "Game.jad"}
+                                     << QStringList{"02.jar=jar", "02.jad=jad",
+                                                    "02.mnf=manifest"};
+        QTest::newRow("jar, jad and manifest")
+            << QStringList{"Game.jar", "Game.jad", "MANIFEST.MF"}
+            << QStringList{"02.jar=jar", "02.jad=jad", "02.mnf=mf"};
+        QTest::newRow("two jars") << QStringList{"Game.jar", "Other.jar"}
+                                  << QStringList{"02.jar=jar2", "02.mnf=manifest2",
+                                                 "02.jad=manifest2"};
+        QTest::newRow("text file") << QStringList{"notes.txt"} << QStringList{"02.txt=txt"};
+        QTest::newRow("upper case") << QStringList{"GAME.JAR"}
+                                    << QStringList{"02.JAR=jar", "02.mnf=manifest",
+                                                   "02.jad=manifest"};
+    }
+    void javaInstallsIntoTheFreeSlot() {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, expected);
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 3);
+        QString jarPath = m_local.filePath("Game.jar");
+        QVERIFY(WriteJarWithManifest(jarPath.toStdString(), kManifest.toStdString()));
+        QVERIFY(WriteJarWithManifest(m_local.filePath("Other.jar").toStdString(),
+                                     "MIDlet-Name: Other\r\n"));
+        QFile::copy(jarPath, m_local.filePath("GAME.JAR"));
+        QMap<QString, QByteArray> sources = {
+            {"jad", Descriptor("Racer")},
+            {"mf", "Given manifest\r\n"},
+            {"txt", "notes"},
+            {"manifest", kManifest},
+            {"manifest2", "MIDlet-Name: Other\r\n"}};
+        QFile jar(jarPath);
+        jar.open(QIODevice::ReadOnly);
+        sources["jar"] = jar.readAll();
+        QFile jar2(m_local.filePath("Other.jar"));
+        jar2.open(QIODevice::ReadOnly);
+        sources["jar2"] = jar2.readAll();
+        Local("Game.jad", sources["jad"]);
+        Local("MANIFEST.MF", sources["mf"]);
+        Local("notes.txt", sources["txt"]);
+
+        QStringList paths;
+        for (const QString& name : dropped) paths.append(m_local.filePath(name));
+        BoxAnswerer boxes;
+        QVERIFY(Drop(paths, Beside()));
+        QVERIFY(boxes.texts.isEmpty());
+        for (const QString& pair : expected) {
+            QString name = pair.section('=', 0, 0);
+            QCOMPARE(OnPhone("Java/" + name), sources[pair.section('=', 1, 1)]);
+        }
+        const QStringList slotFiles = QDir(m_store->filePath("Java")).entryList({"02.*"});
+        QCOMPARE(slotFiles.size(), expected.size());
+        QVERIFY(!OnPhoneExists("Java/contentInfo"));
+        QVERIFY(!OnPhoneExists("Java/pushlist"));
+        QCOMPARE(OnPhone("Java/00.jar"), QByteArray("PK"));  // the others stay
+    }
+
+    void javaOverwriteAsksFirst_data() {
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void javaOverwriteAsksFirst() {
+        QFETCH(bool, agree);
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 3);
+        QCOMPARE(m_list->ItemText(1), QByteArray("Chess"));
+        QVERIFY(WriteJarWithManifest(m_local.filePath("New.jar").toStdString(), "M\r\n"));
+        BoxAnswerer boxes(agree ? QMessageBox::Ok : QMessageBox::Cancel);
+        bool taken = Drop({m_local.filePath("New.jar")}, ItemCentre(1));
+        QCOMPARE(taken, agree);
+        QCOMPARE(boxes.titles, QStringList{"Confirm Replace Java Application"});
+        QCOMPARE(boxes.texts,
+                 QStringList{"Would you like to overwrite the existing java application Chess ?"});
+        if (agree) {
+            QCOMPARE(OnPhone("Java/01.mnf"), QByteArray("M\r\n"));
+            QCOMPARE(OnPhone("Java/01.jad"), QByteArray("M\r\n"));
+            QVERIFY(!OnPhoneExists("Java/contentInfo"));
+        } else {
+            QCOMPARE(OnPhone("Java/01.jar"), QByteArray("PK"));
+            QVERIFY(OnPhoneExists("Java/contentInfo"));
+            QVERIFY(!m_list->item(1)->data(kDropHighlightRole).isValid());
+        }
+    }
+
+    void dragHighlightFollowsThePointerInJavaOnly() {
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 3);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Local("x.jar", "x"))});
+        QDragEnterEvent enter(ItemCentre(0), Qt::CopyAction, &data, Qt::LeftButton, {});
+        m_target->OnDragEnter(&enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(m_list->m_dropHover, 1);
+        for (int item : {0, 2}) {
+            QDragMoveEvent move(ItemCentre(item), Qt::CopyAction, &data, Qt::LeftButton, {});
+            m_target->OnDragOver(&move);
+            QCOMPARE(m_list->m_dropHighlight, item);
+            QVERIFY(m_list->item(item)->data(kDropHighlightRole).toBool());
+        }
+        QVERIFY(!m_list->item(0)->data(kDropHighlightRole).isValid());
+        QDragMoveEvent away(Beside(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        m_target->OnDragOver(&away);
+        QCOMPARE(m_list->m_dropHighlight, -1);
+        QVERIFY(!m_list->item(2)->data(kDropHighlightRole).isValid());
+        QDragLeaveEvent leave;
+        m_target->OnDragLeave(&leave);
+        QCOMPARE(m_list->m_dropHover, 0);
+
+        Show(Audios, 0);
+        QDragEnterEvent enterAudios(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        m_target->OnDragEnter(&enterAudios);
+        QCOMPARE(m_list->m_dropHover, 0);
+    }
+
+    void javaLimitOfSixtyFour() {
+        QList<StoreFile> files = EmptyPhone();
+        for (int slot = 0; slot < 64; ++slot) {
+            QString name = QString::asprintf("Java/%02d.jad", slot);
+            files.append({name, Descriptor(qPrintable(QString("App %1").arg(slot)))});
+        }
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 64);
+        QVERIFY(WriteJarWithManifest(m_local.filePath("More.jar").toStdString(), "M\r\n"));
+        BoxAnswerer boxes;
+        m_list->scrollToBottom();
+        QVERIFY(!Drop({m_local.filePath("More.jar")}, Beside()));
+        QCOMPARE(boxes.titles,
+                 QStringList{"Confirm maximum Java Applications already installed"});
+        QCOMPARE(boxes.texts,
+                 QStringList{"There are 64 Java Applications installed on this phone. This is "
+                             "the maximum.\nPlease delete an application or overwrite one to "
+                             "install another"});
+        QCOMPARE(QDir(m_store->filePath("Java")).entryList(QDir::Files).size(), 64);
+    }
+
+    void javaItemWithoutTableRowUsesItsDescriptorName() {
+        QList<StoreFile> files = PhoneWithJava();
+        // The sim cannot refuse one file; an empty descriptor is shown under its own name.
+        files.append({"Java/05.jad", QByteArray()});
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 4);
+        int item = -1;
+        for (int i = 0; i < m_list->count(); ++i) {
+            if (m_list->ItemText(i) == "05.jad") item = i;
+        }
+        if (item < 0) QSKIP("the simulator delivers empty descriptors with a name row");
+        QVERIFY(WriteJarWithManifest(m_local.filePath("Five.jar").toStdString(), "5\r\n"));
+        BoxAnswerer boxes;
+        QVERIFY(Drop({m_local.filePath("Five.jar")}, ItemCentre(item)));
+        QCOMPARE(OnPhone("Java/05.mnf"), QByteArray("5\r\n"));
+    }
+
+    void customToneIsReplacedUnderItsPhonePath() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        Show(Custom, int(kCustomToneCount));
+        BoxAnswerer boxes;
+        QVERIFY(Drop({Local("mine.mid", "MThd mine")}, ItemCentre(8)));
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(OnPhone("CamTone/shutter01.wav"), QByteArray("MThd mine"));
+        QVERIFY(!OnPhoneExists("Audios/mine.mid"));
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].name, QString("mine.mid"));
+        QVERIFY(!m_list->item(8)->data(kDropHighlightRole).isValid());
+    }
+
+    void customToneRefusals() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        Show(Custom, int(kCustomToneCount));
+        BoxAnswerer boxes;
+        QVERIFY(!Drop({Local("a.mid", "a"), Local("b.mid", "b")}, ItemCentre(0)));
+        QVERIFY(boxes.texts.isEmpty());  // several files: refused without a word
+        QVERIFY(!m_list->item(0)->data(kDropHighlightRole).isValid());
+        QVERIFY(!Drop({Local("a.mid", "a")}, Beside()));
+        QCOMPARE(boxes.titles, QStringList{"Confirm only overwrite possible"});
+        QCOMPARE(boxes.texts, QStringList{"To install a custom file you must overwrite an "
+                                          "already existing file.\nPlease overwrite the file "
+                                          "you wish to replace"});
+        QVERIFY(!OnPhoneExists("MessageTone/Message1.mid"));
+        QCOMPARE(m_shown.size(), 0);
+    }
+
+    void dragOutRendersOnlyAfterTheDrop_data() {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("phoneFile");
+        QTest::newRow("Audios") << int(Audios) << "ring.mid" << "Audios/ring.mid";
+        QTest::newRow("Custom") << int(Custom) << "SMS Tone 2.mid" << "MessageTone/Message2.mid";
+    }
+    void dragOutRendersOnlyAfterTheDrop() {
+        QFETCH(int, category);
+        QFETCH(QString, item);
+        QFETCH(QString, phoneFile);
+        QList<StoreFile> files = EmptyPhone();
+        files += {{"Audios/ring.mid", Pattern(7000, 5)},
+                  {"MessageTone/Message2.mid", Pattern(300, 6)}};
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        QTemporaryDir temp;
+        QString path = temp.filePath(item);
+        CDropFileList names;
+        names.AddPath(path, item.toLatin1());
+        names.AddPath(temp.filePath("missing.mid"), "missing.mid");
+        names.BuildDropFiles();
+        CFileDropSource source(Qt::LeftButton);
+        bool held = true;
+        source.m_buttonHeld = [&held] { return held; };
+        CPhoneDataSource data(&names, category, &source, nullptr);
+        QVERIFY(data.hasFormat("text/uri-list"));
+
+        QList<QUrl> hovering = data.urls();
+        QCOMPARE(hovering.size(), 2);
+        QCOMPARE(hovering[0].toLocalFile(), path);
+        QCOMPARE(data.Downloads(), 0);
+        QVERIFY(!QFileInfo::exists(path));
+
+        held = false;
+        BoxAnswerer boxes;
+        QList<QUrl> dropped = data.urls();
+        QCOMPARE(data.Downloads(), 1);
+        QCOMPARE(dropped, QList<QUrl>{QUrl::fromLocalFile(path)});  // only what arrived
+        QFile got(path);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), OnPhone(phoneFile));
+        QVERIFY(!QFileInfo::exists(temp.filePath("missing.mid")));
+        QVERIFY(!QFileInfo::exists(temp.filePath("missing.mid.part")));
+        if (category == Custom) {
+            // Not a custom tone's name: nothing to fetch, and the user is told.
+            QCOMPARE(boxes.texts.size(), 1);
+        } else {
+            QCOMPARE(boxes.texts,
+                     QStringList{"These files could not be downloaded from the phone:\n"
+                                 "missing.mid"});
+        }
+        QCOMPARE(data.urls(), dropped);
+        QCOMPARE(data.Downloads(), 1);  // once per drag
+    }
+
+    void dragWithoutViewDownloadsNothing() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        QTemporaryDir temp;
+        CDropFileList names;
+        names.AddPath(temp.filePath("x"), "x");
+        names.BuildDropFiles();
+        CFileDropSource source(Qt::LeftButton);
+        source.m_buttonHeld = [] { return false; };
+        CPhoneDataSource data(&names, None, &source, nullptr);
+        data.urls();
+        QCOMPARE(data.Downloads(), 0);
+        QCOMPARE(m_shown.size(), 0);
+        QCOMPARE(OnBeginDragFiles(*m_list), 1);  // the splash: nothing to drag
+    }
+
+    void safeLocalNames() {
+        QCOMPARE(SafeLocalName("a/b"), QString("a_b"));
+        QCOMPARE(SafeLocalName(".."), QString("___"));
+        QCOMPARE(SafeLocalName("."), QString("__"));
+        QCOMPARE(SafeLocalName(""), QString("_"));
+        QCOMPARE(SafeLocalName("../../etc/passwd"), QString(".._.._etc_passwd"));
+        QCOMPARE(SafeLocalName("Snake"), QString("Snake"));
+    }
+
+    void deleteKeyInFolderViews_data() {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("Audios") << int(Audios) << "Audios";
+        QTest::newRow("Images") << int(Images) << "Images";
+        QTest::newRow("Videos") << int(Videos) << "Videos";
+    }
+    void deleteKeyInFolderViews() {
+        QFETCH(int, category);
+        QFETCH(QString, folder);
+        QList<StoreFile> files = EmptyPhone();
+        for (const char* name : {"a.x", "b.x", "c.x"}) files.append({folder + "/" + name, "1"});
+        files.append({folder + "/Thumbnails/b.x.jpg", MakeJpeg(10, 10, Qt::red)});
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        Show(category, 3);
+        {
+            BoxAnswerer cancel(QMessageBox::Cancel);
+            m_list->item(1)->setSelected(true);
+            QTest::keyClick(m_list.get(), Qt::Key_Delete);
+            QCOMPARE(cancel.texts,
+                     QStringList{"Are you sure you want to delete the selected items?"});
+            QCOMPARE(cancel.titles, QStringList{"Delete Confirmation"});
+        }
+        QVERIFY(OnPhoneExists(folder + "/b.x"));
+        BoxAnswerer ok;
+        m_list->item(1)->setSelected(true);
+        m_list->item(2)->setSelected(true);
+        QTest::keyClick(m_list.get(), Qt::Key_Delete);
+        QCOMPARE(ok.texts.size(), 1);
+        QVERIFY(OnPhoneExists(folder + "/a.x"));
+        QVERIFY(!OnPhoneExists(folder + "/b.x"));
+        QVERIFY(!OnPhoneExists(folder + "/c.x"));
+        if (category != Audios) QVERIFY(OnPhoneExists(folder + "/Thumbnails/b.x.jpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 1, kWait);
+    }
+
+    void deleteKeyRemovesJavaSlots() {
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 3);
+        QCOMPARE(m_list->ItemText(2), QByteArray("Tetris"));
+        BoxAnswerer ok;
+        m_list->item(0)->setSelected(true);
+        m_list->item(2)->setSelected(true);
+        QTest::keyClick(m_list.get(), Qt::Key_Delete);
+        QCOMPARE(ok.texts,
+                 QStringList{"Are you sure you want to delete the selected items?\nIt is "
+                             "recommended that Java Applications be deleted using your phone "
+                             "rather than Zorvak.\nZorvak should only be used to delete "
+                             "applications if you phone can not."});
+        QCOMPARE(QDir(m_store->filePath("Java")).entryList(QDir::Files),
+                 (QStringList{"01.jad", "01.jar", "01.mnf"}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 1, kWait);
+    }
+
+    void deleteKeyDoesNothingInCustomOrWithoutView() {
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        BoxAnswerer ok;
+        m_list->item(0)->setSelected(true);
+        QTest::keyClick(m_list.get(), Qt::Key_Delete);
+        Show(Custom, int(kCustomToneCount));
+        m_list->item(0)->setSelected(true);
+        QTest::keyClick(m_list.get(), Qt::Key_Delete);
+        QVERIFY(ok.texts.isEmpty());
+        QCOMPARE(m_list->count(), int(kCustomToneCount));
+    }
+
+    // A pulled cable part-way through an upload: the user is told once, for that file.
+    void brokenUploadIsReported() {
+        QStringList log = {"--log", m_local.filePath("count.log")};
+        if (!Connect(EmptyPhone(), log)) QSKIP("zorvak-phonesim is not available");
+        Show(Audios, 0);
+        QFile counted(m_local.filePath("count.log"));
+        QTRY_VERIFY_WITH_TIMEOUT(counted.size() > 0, kWait);
+        counted.open(QIODevice::ReadOnly);
+        int before = counted.readAll().count('\n');
+        cleanup();
+
+        if (!Connect(EmptyPhone(), {"--hangup-after", QString::number(before + 4)})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        Show(Audios, 0);
+        BoxAnswerer boxes;
+        QVERIFY(Drop({Local("big.mp3", Pattern(40000, 7))}, QPoint(20, 20)));
+        QCOMPARE(boxes.titles, QStringList{"File Transfer Failed"});
+        QCOMPARE(boxes.texts,
+                 QStringList{"These files did not reach the phone completely:\nbig.mp3"});
+    }
+
+    // A pulled cable part-way through a download: no short file is left under the real name.
+    void brokenDownloadLeavesNoFile() {
+        QList<StoreFile> files = EmptyPhone();
+        files.append({"Audios/long.wav", Pattern(40000, 8)});
+        QStringList log = {"--log", m_local.filePath("count2.log")};
+        if (!Connect(files, log)) QSKIP("zorvak-phonesim is not available");
+        QFile counted(m_local.filePath("count2.log"));
+        QTRY_VERIFY_WITH_TIMEOUT(counted.size() > 0, kWait);
+        counted.open(QIODevice::ReadOnly);
+        int before = counted.readAll().count('\n');
+        cleanup();
+
+        if (!Connect(files, {"--hangup-after", QString::number(before + 6)})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        QTemporaryDir temp;
+        CDropFileList names;
+        names.AddPath(temp.filePath("long.wav"), "long.wav");
+        names.BuildDropFiles();
+        CFileDropSource source(Qt::LeftButton);
+        source.m_buttonHeld = [] { return false; };
+        CPhoneDataSource data(&names, Audios, &source, nullptr);
+        BoxAnswerer boxes;
+        QVERIFY(data.urls().isEmpty());
+        QCOMPARE(boxes.texts,
+                 QStringList{"These files could not be downloaded from the phone:\nlong.wav"});
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList());
+    }
+};
+
+QTEST_MAIN(TransferGuiTest)
+#include "transfer_gui_test.moc"
