@@ -1,0 +1,145 @@
+// zorvak-cli's Java commands against zorvak-phonesim.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../sim/sim_process.h"
+#include "jar_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kManifest = "Manifest-Version: 1.0\r\nMIDlet-Name: Racer\r\n";
+
+std::string Descriptor(const std::string& name) {
+    return "MIDlet-Version: 1.0\r\nMIDlet-Name: " + name + "\r\nMIDlet-Vendor: T\r\n";
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+class JavaCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(ZORVAK_CLI) || !fs::exists(ZORVAK_PHONESIM)) {
+            GTEST_SKIP() << "zorvak-cli or zorvak-phonesim is not built";
+        }
+        for (const char* folder : {"Audios", "Images", "Videos", "Java"}) {
+            fs::create_directories(store.path() / folder);
+        }
+        for (auto [slot, name] : {std::pair{"00", "Snake"}, {"01", "Chess"}, {"03", "Tetris"}}) {
+            Write(java() / (std::string(slot) + ".jad"), Descriptor(name));
+            Write(java() / (std::string(slot) + ".jar"), "PK");
+            Write(java() / (std::string(slot) + ".mnf"), "m");
+        }
+        Write(java() / "contentInfo", "i");
+        Write(java() / "pushlist", "p");
+        jar = (local.path() / "Game.jar").string();
+        ASSERT_TRUE(WriteJarWithManifest(jar, kManifest));
+    }
+    void StartSim() { ASSERT_TRUE(sim.Start({"--store", store.path().string()})); }
+
+    fs::path java() const { return store.path() / "Java"; }
+
+    CliRun Cli(const std::string& arguments) {
+        fs::path out = local.path() / "out", err = local.path() / "err";
+        std::string command = std::string(ZORVAK_CLI) + " --port " + sim.path() + " " +
+                              arguments + " >" + out.string() + " 2>" + err.string();
+        int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
+    }
+
+    TempDir store, local;
+    SimProcess sim;
+    std::string jar;
+};
+
+TEST_F(JavaCli, ListsApplicationsBySlot) {
+    StartSim();
+    CliRun run = Cli("java-ls");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "00\tSnake\n01\tChess\n03\tTetris\n");
+}
+
+TEST_F(JavaCli, InstallsAJarIntoTheLowestFreeSlot) {
+    StartSim();
+    CliRun run = Cli("java-install " + jar);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "installed in slot 02\n");
+    EXPECT_EQ(Read(java() / "02.jar"), Read(jar));
+    EXPECT_EQ(Read(java() / "02.mnf"), kManifest);
+    EXPECT_EQ(Read(java() / "02.jad"), kManifest);
+    EXPECT_FALSE(fs::exists(java() / "contentInfo"));
+    EXPECT_FALSE(fs::exists(java() / "pushlist"));
+}
+
+TEST_F(JavaCli, OverwritesTheSlotGiven) {
+    Write(local.path() / "Game.jad", Descriptor("Racer"));
+    StartSim();
+    CliRun run = Cli("java-install --slot 1 " + jar + " " + (local.path() / "Game.jad").string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "installed in slot 01\n");
+    EXPECT_EQ(Read(java() / "01.jar"), Read(jar));
+    EXPECT_EQ(Read(java() / "01.jad"), Descriptor("Racer"));
+    EXPECT_EQ(Read(java() / "01.mnf"), kManifest);
+}
+
+TEST_F(JavaCli, RefusesBadArgumentsBeforeTouchingThePhone) {
+    Write(local.path() / "README", "no extension");
+    StartSim();
+    CliRun noExtension = Cli("java-install " + jar + " " + (local.path() / "README").string());
+    EXPECT_EQ(noExtension.status, 1);
+    EXPECT_FALSE(fs::exists(java() / "02.jar"));
+    EXPECT_TRUE(fs::exists(java() / "contentInfo"));
+    EXPECT_EQ(Cli("java-install --slot 64 " + jar).status, 2);
+    EXPECT_EQ(Cli("java-rm x").status, 2);
+    EXPECT_EQ(Cli("java-install " + local.path().string()).status, 1);  // a folder
+}
+
+TEST_F(JavaCli, RemovesASlotAndResetsTheIndex) {
+    StartSim();
+    CliRun run = Cli("java-rm 3");
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"03.jar", "03.jad", "03.mnf", "contentInfo", "pushlist"}) {
+        EXPECT_FALSE(fs::exists(java() / name)) << name;
+    }
+    EXPECT_TRUE(fs::exists(java() / "01.jar"));
+    CliRun empty = Cli("java-rm 05");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("no Java application in slot 05"), std::string::npos) << empty.err;
+}
+
+TEST_F(JavaCli, SixtyFourApplicationsAreTheMost) {
+    for (int slot = 0; slot < 64; ++slot) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.jad", slot);
+        Write(java() / name, Descriptor("App"));
+    }
+    StartSim();
+    CliRun run = Cli("java-install " + jar);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("64 Java applications"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(java() / "contentInfo"));
+}
+
+}  // namespace
