@@ -12,7 +12,7 @@ namespace sim {
 struct FaultPlan {
     bool silent = false;   // never answer
     int silentAfter = 0;   // answer the first N requests only (a pulled cable); 0: off
-    int hangupAfter = 0;   // after answering N requests, close the line; 0: off
+    int hangupAfter = 0;   // close the line when request N + 1 arrives; 0: off
     int truncateAt = 0;    // cut the Nth reply short; 0: off
     int garbageAt = 0;     // replace the Nth reply by random bytes; 0: off
 };
@@ -25,8 +25,9 @@ public:
     bool Answers();
     // Called for each reply about to go out: shapes it as the plan says.
     Bytes Shape(Bytes reply);
-    // Whether the line is to be closed now (after the answer to the current request).
-    bool HangUpNow() const { return plan_.hangupAfter > 0 && requests_ >= plan_.hangupAfter; }
+    // Whether the line is to be closed now, instead of answering the current request. Closing
+    // only when the next request arrives lets the client read the last answer first.
+    bool HangUpNow() const { return plan_.hangupAfter > 0 && requests_ > plan_.hangupAfter; }
 
 private:
     FaultPlan plan_;

@@ -8,10 +8,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "sim/faults.h"
 #include "sim/file_store.h"
@@ -32,6 +34,7 @@ struct Options {
     std::string log;
     int pictures = 0;
     int baud = 0;
+    int pingDelayMs = 0;
     bool once = false;
     sim::PhoneBehaviour behaviour;
     sim::FaultPlan faults;
@@ -46,12 +49,13 @@ const char kUsage[] =
     "  --once              exit when the first client has disconnected\n"
     "  --imei DIGITS       the 15-digit IMEI to report\n"
     "  --baud N            pace the line to N baud (10 bits a byte), both ways\n"
+    "  --ping-delay MS     think MS milliseconds before answering a ping\n"
     "faults:\n"
     "  --obex-error        answer AT*EOBEX with ERROR\n"
     "  --short-imei        answer AT+CGSN with 32 bytes only\n"
     "  --silent            never answer\n"
     "  --silent-after N    answer the first N requests only\n"
-    "  --hangup-after N    close the line after answering N requests\n"
+    "  --hangup-after N    answer N requests, then close the line\n"
     "  --busy N            answer the first N list, download and delete requests busy\n"
     "  --truncate-after N  cut the Nth reply short\n"
     "  --garbage-after N   send random bytes for the Nth reply\n";
@@ -80,6 +84,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         else if (arg == "--imei") ok = value(&o->behaviour.imei) && o->behaviour.imei.size() == 15;
         else if (arg == "--pictures") ok = number(&o->pictures);
         else if (arg == "--baud") ok = number(&o->baud);
+        else if (arg == "--ping-delay") ok = number(&o->pingDelayMs);
         else if (arg == "--once") o->once = true;
         else if (arg == "--obex-error") o->behaviour.obexError = true;
         else if (arg == "--short-imei") o->behaviour.shortImei = true;
@@ -156,16 +161,27 @@ int Serve(const Options& options, sim::PtyLine& line, const sim::FileStore& stor
                 std::fflush(log);
             }
             bool answers = faults.Answers();
-            auto reply = phone.Answer(*request);
-            if (answers && reply) {
-                line.WaitForIncoming();
-                sim::Bytes shaped = faults.Shape(std::move(*reply));
-                line.Write(shaped.data(), shaped.size());
-            }
             if (faults.HangUpNow()) {
                 line.HangUp();
                 stopRequested = 1;
                 break;
+            }
+            uint64_t pings = phone.counters().pings;
+            auto reply = phone.Answer(*request);
+            if (answers && reply) {
+                if (options.pingDelayMs > 0 && phone.counters().pings != pings) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(options.pingDelayMs));
+                    incoming.clear();
+                    while (line.Read(incoming, 0) == sim::PtyLine::ReadResult::Data) {
+                        splitter.Feed(incoming.data(), incoming.size());
+                        incoming.clear();
+                    }
+                }
+                // The link waits for each reply before it sends again.
+                if (!splitter.Idle()) complain("a request arrived before the reply to the last");
+                line.WaitForIncoming();
+                sim::Bytes shaped = faults.Shape(std::move(*reply));
+                line.Write(shaped.data(), shaped.size());
             }
         }
         if (options.once && clientSeen && phone.counters().closings > 0) break;
