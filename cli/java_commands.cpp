@@ -71,7 +71,8 @@ std::vector<int> InstalledSlots(const std::vector<std::string>& names) {
 int RunJavaList(const std::vector<std::string>& args) {
     if (!args.empty()) return kUsage;
     std::vector<std::string> names;
-    if (!ListJavaFolder(&names)) return Fail("listing of Java broken off: the phone stopped answering");
+    if (!ListJavaFolder(&names))
+        return Fail("listing of Java broken off: the phone stopped answering");
     for (const std::string& entry : names) {
         int slot = JavaSlotFromDescriptorName(entry);
         if (slot < 0) continue;
@@ -103,8 +104,7 @@ bool PrepareFiles(const std::vector<std::string>& paths, int slot,
             Fail("cannot read " + path + ": not a file");
             return false;
         }
-        if (!SlotExtension(path, &file.extension) ||
-            !SlotPhoneName(slot, path, &file.phoneName)) {
+        if (!SlotExtension(path, &file.extension) || !SlotPhoneName(slot, path, &file.phoneName)) {
             Fail(path + " has no usable extension (.jar, .jad, .mf)");
             return false;
         }
@@ -125,8 +125,8 @@ bool PrepareFiles(const std::vector<std::string>& paths, int slot,
 
 bool Upload(const std::string& phoneName, const std::vector<uint8_t>& bytes) {
     TransferReport report;
-    PhonePutFile(phoneName.c_str(), kJavaFolder, static_cast<uint32_t>(bytes.size()),
-                 bytes.data(), &report);
+    PhonePutFile(phoneName.c_str(), kJavaFolder, static_cast<uint32_t>(bytes.size()), bytes.data(),
+                 &report);
     if (report.outcome == TransferOutcome::Complete) return true;
     Fail("Java/" + phoneName + ": transfer broken off");
     return false;
@@ -149,8 +149,9 @@ int RunJavaInstall(const std::vector<std::string>& args) {
         std::vector<int> used = InstalledSlots(names);
         slot = FindFreeJavaSlot(used.data(), static_cast<int>(used.size()));
         if (slot >= kJavaSlotCount) {
-            return Fail("64 Java applications are installed, the most the phone holds: remove "
-                        "one or overwrite one with --slot");
+            return Fail(
+                "64 Java applications are installed, the most the phone holds: remove "
+                "one or overwrite one with --slot");
         }
     }
     std::vector<InstallFile> files;

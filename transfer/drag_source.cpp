@@ -1,5 +1,6 @@
 #include "transfer/drag_source.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 
 #include "lists/file_list.h"
@@ -22,10 +22,14 @@ const QString kUriList = QStringLiteral("text/uri-list");
 
 uint16_t XcbButtonMask(Qt::MouseButton button) {
     switch (button) {
-        case Qt::LeftButton: return XCB_BUTTON_MASK_1;
-        case Qt::MiddleButton: return XCB_BUTTON_MASK_2;
-        case Qt::RightButton: return XCB_BUTTON_MASK_3;
-        default: return 0;
+        case Qt::LeftButton:
+            return XCB_BUTTON_MASK_1;
+        case Qt::MiddleButton:
+            return XCB_BUTTON_MASK_2;
+        case Qt::RightButton:
+            return XCB_BUTTON_MASK_3;
+        default:
+            return 0;
     }
 }
 
@@ -73,7 +77,8 @@ bool CFileDropSource::eventFilter(QObject*, QEvent* event) {
             QDrag::cancel();
             return true;
         }
-    } else if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    } else if (type == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         QDrag::cancel();
         return true;
     }
@@ -84,9 +89,13 @@ CPhoneDataSource::CPhoneDataSource(CDropFileList* names, int category, CFileDrop
                                    QWidget* mainWindow)
     : m_names(names), m_category(category), m_source(source), m_mainWindow(mainWindow) {}
 
-QStringList CPhoneDataSource::formats() const { return {kUriList}; }
+QStringList CPhoneDataSource::formats() const {
+    return {kUriList};
+}
 
-bool CPhoneDataSource::hasFormat(const QString& mimeType) const { return mimeType == kUriList; }
+bool CPhoneDataSource::hasFormat(const QString& mimeType) const {
+    return mimeType == kUriList;
+}
 
 QVariant CPhoneDataSource::retrieveData(const QString& mimeType, QMetaType) const {
     if (mimeType != kUriList) return {};
@@ -130,10 +139,10 @@ int OnBeginDragFiles(CFileListCtrl& list) {
     }
     names.BuildDropFiles();
 
-    Qt::MouseButton dropButton =
-        QGuiApplication::mouseButtons() & Qt::LeftButton || !(QGuiApplication::mouseButtons() & Qt::RightButton)
-            ? Qt::LeftButton
-            : Qt::RightButton;
+    Qt::MouseButton dropButton = QGuiApplication::mouseButtons() & Qt::LeftButton ||
+                                         !(QGuiApplication::mouseButtons() & Qt::RightButton)
+                                     ? Qt::LeftButton
+                                     : Qt::RightButton;
     CFileDropSource source(dropButton);
     auto* data = new CPhoneDataSource(&names, category, &source, list.window());
     QDrag drag(&list);

@@ -17,7 +17,7 @@ class QWidget;
 class CFileDropSource : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // dropButton: the button that started the drag; the other one cancels it.
     explicit CFileDropSource(Qt::MouseButton dropButton);
 
@@ -35,7 +35,7 @@ public:
     // Watches the drag's mouse and keys: the other button cancels the drag.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     Qt::MouseButton m_dropButton;
 };
 
@@ -45,7 +45,7 @@ private:
 class CPhoneDataSource : public QMimeData {
     Q_OBJECT
 
-public:
+  public:
     CPhoneDataSource(CDropFileList* names, int category, CFileDropSource* source,
                      QWidget* mainWindow);
 
@@ -56,10 +56,10 @@ public:
     // Whether any file arrived in the download.
     bool AnyDownloaded() const { return m_anyDownloaded; }
 
-protected:
+  protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
-private:
+  private:
     void Download() const;
 
     CDropFileList* m_names;

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class CDropFileList {
-public:
+  public:
     // Appends a full local path. phoneName is the file's name on the phone (bytes, as the list
     // shows them in Latin-1); the local path holds a name made safe from it, which may differ,
     // so the download asks the phone for phoneName. Empty: the path's last component.
@@ -29,7 +29,7 @@ public:
     QString GetPath(int i) const { return m_paths.value(i); }
     QByteArray GetPhoneName(int i) const { return m_phoneNames.value(i); }
 
-private:
+  private:
     static QByteArray UriLine(const QString& path);
 
     QStringList m_paths;

@@ -20,7 +20,7 @@ constexpr int kMaxJavaApplications = 64;
 // must never follow an upload, which can fail. Copy is taken whenever the source offers it.
 void AcceptTransfer(QDropEvent* event) {
     event->setDropAction(event->possibleActions() & Qt::CopyAction ? Qt::CopyAction
-                                                                    : Qt::MoveAction);
+                                                                   : Qt::MoveAction);
     event->accept();
 }
 
@@ -86,9 +86,9 @@ void CFileDropTarget::SetHighlight(int index, bool on) {
     QListWidgetItem* item = index >= 0 ? m_owner.item(index) : nullptr;
     if (item == nullptr) return;
     item->setData(kDropHighlightRole, on ? QVariant(true) : QVariant());
-    item->setData(Qt::BackgroundRole,
-                  on ? QVariant(m_owner.palette().brush(QPalette::Active, QPalette::Highlight))
-                     : QVariant());
+    item->setData(
+        Qt::BackgroundRole,
+        on ? QVariant(m_owner.palette().brush(QPalette::Active, QPalette::Highlight)) : QVariant());
 }
 
 int CFileDropTarget::ChooseJavaSlot() {

@@ -17,7 +17,7 @@ class QListWidgetItem;
 constexpr int kDropHighlightRole = 0x0100 + 8;  // Qt::UserRole + 8
 
 class CFileDropTarget : public DropHandler {
-public:
+  public:
     explicit CFileDropTarget(CFileListCtrl& owner) : m_owner(owner) {}
 
     // Highlighting in the Java and Custom views only; every view is offered the drop.
@@ -28,7 +28,7 @@ public:
     // drag source sees nothing dropped) for every refusal.
     void OnDrop(QDropEvent* event) override;
 
-private:
+  private:
     void SetHighlight(int index, bool on);
     // Java: the slot to install into, or -1 when the drop is refused.
     int ChooseJavaSlot();

@@ -15,14 +15,15 @@ constexpr const char* kManifestEntry = "META-INF/MANIFEST.MF";
 constexpr int kCaseInsensitive = 2;  // unzLocateFile's iCaseSensitivity
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-bool IsSlot(int slot) { return slot >= 0 && slot < kJavaSlotCount; }
+bool IsSlot(int slot) {
+    return slot >= 0 && slot < kJavaSlotCount;
+}
 
 // Reads the located entry of an open archive; false on any failure of the entry itself.
 bool ReadCurrentEntry(unzFile archive, std::vector<uint8_t>* out) {
@@ -160,7 +161,9 @@ std::vector<std::string> JavaSlotFiles(int slot) {
     return {SlotFileName(slot, ".jar"), SlotFileName(slot, ".jad"), SlotFileName(slot, ".mnf")};
 }
 
-std::vector<std::string> JavaIndexFiles() { return {"contentInfo", "pushlist"}; }
+std::vector<std::string> JavaIndexFiles() {
+    return {"contentInfo", "pushlist"};
+}
 
 int ResetJavaIndex() {
     int confirmed = 0;

@@ -67,7 +67,7 @@ bool SlotPhoneName(int slot, std::string_view path, std::string* phoneName);
 
 // What an install has brought along so far; decides what is made from the JAR's manifest.
 class JavaInstallSeen {
-public:
+  public:
     // Notes one installed file by its slot extension (as SlotExtension gives it), compared
     // without case: ".mnf" means a manifest was given, ".jar" remembers path as the JAR (a
     // later one replaces it), ".jad" means a descriptor was given.
@@ -82,7 +82,7 @@ public:
     // was given, then "%02d.jad" unless a descriptor was given.
     std::vector<std::string> DerivedFiles(int slot) const;
 
-private:
+  private:
     bool manifestGiven_ = false;
     bool descriptorGiven_ = false;
     std::string jarPath_;

@@ -54,8 +54,10 @@ Buffer ReadWholeFile(const QString& path, uint32_t* length) {
         while (bytes && got < size) {
             ssize_t n = ::read(fd, bytes.get() + got, size - got);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) bytes.reset();
-            else got += static_cast<size_t>(n);
+            if (n <= 0)
+                bytes.reset();
+            else
+                got += static_cast<size_t>(n);
         }
         *length = static_cast<uint32_t>(size);
     }
@@ -78,10 +80,10 @@ bool WriteWholeFile(const QString& path, const uint8_t* data, size_t size) {
 }
 
 class HeldLock {
-public:
+  public:
     explicit HeldLock(const char* name) : lock_(UiLock(name)) {}
 
-private:
+  private:
     platform::NamedLock lock_;
 };
 
@@ -112,12 +114,22 @@ CTransferDlg::~CTransferDlg() {
     if (m_worker.joinable()) m_worker.join();
 }
 
-void CTransferDlg::SetObserver(Observer observer) { TestObserver() = std::move(observer); }
+void CTransferDlg::SetObserver(Observer observer) {
+    TestObserver() = std::move(observer);
+}
 
-QString CTransferDlg::NameText() const { return m_ui->nameEdit1014->text(); }
-QString CTransferDlg::StatusText() const { return m_ui->statusEdit1015->text(); }
-int CTransferDlg::FileBarValue() const { return m_ui->fileBar1010->value(); }
-int CTransferDlg::BatchBarValue() const { return m_ui->batchBar1011->value(); }
+QString CTransferDlg::NameText() const {
+    return m_ui->nameEdit1014->text();
+}
+QString CTransferDlg::StatusText() const {
+    return m_ui->statusEdit1015->text();
+}
+int CTransferDlg::FileBarValue() const {
+    return m_ui->fileBar1010->value();
+}
+int CTransferDlg::BatchBarValue() const {
+    return m_ui->batchBar1011->value();
+}
 
 int CTransferDlg::DoModal() {
     if (!OnInitDialog()) return 0;
@@ -139,7 +151,9 @@ bool CTransferDlg::OnInitDialog() {
     return true;
 }
 
-void CTransferDlg::OnCancel() { m_cancel.store(1); }
+void CTransferDlg::OnCancel() {
+    m_cancel.store(1);
+}
 
 void CTransferDlg::closeEvent(QCloseEvent* event) {
     OnCancel();
@@ -161,8 +175,8 @@ void CTransferDlg::ShowFile(const QString& name, int i, int n) {
 }
 
 void CTransferDlg::EndDialog(int result) {
-    QMetaObject::invokeMethod(this, [this, result] { done(result); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, result] { done(result); }, Qt::BlockingQueuedConnection);
 }
 
 void CTransferDlg::ReportFailures() {
@@ -238,8 +252,8 @@ void CTransferDlg::UploadBatch() {
             HeldLock lg(kLockLG);
             for (const std::string& name : seen.DerivedFiles(slot)) {
                 TransferReport report;
-                PhonePutFile(name.c_str(), m_phoneFolder,
-                             static_cast<uint32_t>(manifest.size()), manifest.data(), &report);
+                PhonePutFile(name.c_str(), m_phoneFolder, static_cast<uint32_t>(manifest.size()),
+                             manifest.data(), &report);
                 PhonePing();
                 if (report.outcome != TransferOutcome::Complete) {
                     m_failed.append(QString::fromLatin1(name));

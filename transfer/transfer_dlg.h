@@ -31,7 +31,9 @@ constexpr int kIdBatchBar = 1011;
 // Mode values: download, plain upload; a negative value is an upload into Java slot ~value.
 constexpr int kModeDownload = 1;
 constexpr int kModeUpload = 0;
-constexpr int SlotMode(int slot) { return ~slot; }
+constexpr int SlotMode(int slot) {
+    return ~slot;
+}
 
 // The progress callback a transfer dialog installs. Any thread; moves the file bar of the
 // dialog opened last through a queued call to the GUI thread, and does nothing once that
@@ -41,7 +43,7 @@ void UpdateFileProgress(int percent);
 class CTransferDlg : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // Upload: droppedFiles are local paths; mode kModeUpload or SlotMode(slot).
     CTransferDlg(const QStringList& droppedFiles, int mode, QWidget* parent);
     // Download into the paths of names (owned by the caller); mode kModeDownload.
@@ -74,14 +76,14 @@ public:
     using Observer = std::function<void(CTransferDlg&)>;
     static void SetObserver(Observer observer);
 
-protected:
+  protected:
     virtual bool OnInitDialog();
     // Asks the worker to stop after the file in progress. Cancel, Escape and the close box.
     virtual void OnCancel();
     void reject() override { OnCancel(); }
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     static void UploadWorker(CTransferDlg* dlg);
     static void DownloadWorker(CTransferDlg* dlg);
     // The worker's run while it holds "Thumb".

@@ -30,8 +30,7 @@ void Put32(std::string* b, size_t at, uint32_t value) {
 // Offset of the header with this signature whose name field holds name, or npos.
 size_t FindHeader(const std::string& b, const char* signature, size_t nameOffset,
                   size_t nameLengthOffset, const std::string& name) {
-    for (size_t at = b.find(signature); at != std::string::npos;
-         at = b.find(signature, at + 1)) {
+    for (size_t at = b.find(signature); at != std::string::npos; at = b.find(signature, at + 1)) {
         if (at + nameOffset + name.size() > b.size()) break;
         if (Get16(b, at + nameLengthOffset) == name.size() &&
             b.compare(at + nameOffset, name.size(), name) == 0) {

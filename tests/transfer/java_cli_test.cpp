@@ -39,7 +39,7 @@ struct CliRun {
 };
 
 class JavaCli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::exists(ZORVAK_CLI) || !fs::exists(ZORVAK_PHONESIM)) {
             GTEST_SKIP() << "zorvak-cli or zorvak-phonesim is not built";
@@ -63,8 +63,8 @@ protected:
 
     CliRun Cli(const std::string& arguments) {
         fs::path out = local.path() / "out", err = local.path() / "err";
-        std::string command = std::string(ZORVAK_CLI) + " --port " + sim.path() + " " +
-                              arguments + " >" + out.string() + " 2>" + err.string();
+        std::string command = std::string(ZORVAK_CLI) + " --port " + sim.path() + " " + arguments +
+                              " >" + out.string() + " 2>" + err.string();
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
     }

@@ -34,16 +34,16 @@ std::vector<int> AllBut(int missing, int count) {
     return slots;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindFreeJavaSlotTest,
-    ::testing::Values(FreeSlotCase{{0, 1, 3}, 2}, FreeSlotCase{{1, 2}, 0},
-                      FreeSlotCase{{}, 0},
-                      // Unordered entries need more than one pass.
-                      FreeSlotCase{{2, 1, 0}, 3}, FreeSlotCase{{3, 2, 1, 0, 5}, 4},
-                      // 63 applications listed in reverse, slot 40 free.
-                      FreeSlotCase{AllBut(40, 64), 40},
-                      // Entries that are no slot never block one.
-                      FreeSlotCase{{-1, 0, 99}, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, FindFreeJavaSlotTest,
+                         ::testing::Values(FreeSlotCase{{0, 1, 3}, 2}, FreeSlotCase{{1, 2}, 0},
+                                           FreeSlotCase{{}, 0},
+                                           // Unordered entries need more than one pass.
+                                           FreeSlotCase{{2, 1, 0}, 3},
+                                           FreeSlotCase{{3, 2, 1, 0, 5}, 4},
+                                           // 63 applications listed in reverse, slot 40 free.
+                                           FreeSlotCase{AllBut(40, 64), 40},
+                                           // Entries that are no slot never block one.
+                                           FreeSlotCase{{-1, 0, 99}, 1}));
 
 TEST(FindFreeJavaSlot, ReadsOnlyTheFirstMEntries) {
     int slots[4] = {0, 1, 2, 3};
@@ -51,7 +51,7 @@ TEST(FindFreeJavaSlot, ReadsOnlyTheFirstMEntries) {
 }
 
 class SlotTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memset(names, 0, sizeof names);
         std::memset(slots, 0, sizeof slots);
@@ -137,19 +137,17 @@ TEST_P(SlotPhoneNameTest, NamesTheFileAfterTheSlot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotPhoneNameTest,
-    ::testing::Values(NamingCase{7, "/home/u/Game.jar", "07.jar"},
-                      NamingCase{5, "/home/u/Game.JAR", "05.JAR"},
-                      NamingCase{5, "/home/u/META-INF/MANIFEST.MF", "05.mnf"},
-                      NamingCase{5, "/home/u/manifest.Mf", "05.mnf"},
-                      NamingCase{5, "/home/u/notes.txt", "05.txt"},
-                      NamingCase{12, "/home/u/Game.jad", "12.jad"},
-                      // A dot in a folder name counts when the file has none.
-                      NamingCase{5, "/home/u/v1.2/README", "05.2/README"},
-                      NamingCase{5, "/home/u/README", nullptr},
-                      NamingCase{5, "/home/u/a.12345678901234567890123456789", nullptr},
-                      NamingCase{5, "/home/u/a.1234567890123456789012345678", "05.1234567890123456789012345678"},
-                      NamingCase{64, "/home/u/Game.jar", nullptr},
-                      NamingCase{-1, "/home/u/Game.jar", nullptr}));
+    ::testing::Values(
+        NamingCase{7, "/home/u/Game.jar", "07.jar"}, NamingCase{5, "/home/u/Game.JAR", "05.JAR"},
+        NamingCase{5, "/home/u/META-INF/MANIFEST.MF", "05.mnf"},
+        NamingCase{5, "/home/u/manifest.Mf", "05.mnf"},
+        NamingCase{5, "/home/u/notes.txt", "05.txt"}, NamingCase{12, "/home/u/Game.jad", "12.jad"},
+        // A dot in a folder name counts when the file has none.
+        NamingCase{5, "/home/u/v1.2/README", "05.2/README"},
+        NamingCase{5, "/home/u/README", nullptr},
+        NamingCase{5, "/home/u/a.12345678901234567890123456789", nullptr},
+        NamingCase{5, "/home/u/a.1234567890123456789012345678", "05.1234567890123456789012345678"},
+        NamingCase{64, "/home/u/Game.jar", nullptr}, NamingCase{-1, "/home/u/Game.jar", nullptr}));
 
 TEST(JavaInstallSeen, NotesByExtensionIgnoringCase) {
     JavaInstallSeen seen;
@@ -174,7 +172,7 @@ TEST(JavaSlotFiles, DeletionSetAndIndex) {
 }
 
 class JarManifest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("zorvak-jar-" + std::to_string(::getpid()) + "-" +

@@ -37,19 +37,23 @@ QByteArray Descriptor(const char* name) {
 
 // Every folder the phone has, so that uploads find their folder.
 QList<StoreFile> EmptyPhone() {
-    return {{"Audios/", {}},      {"Images/", {}},   {"Videos/", {}},
-            {"Java/", {}},        {"MessageTone/", {}}, {"CamTone/", {}},
-            {"FlipTone/", {}},    {"Midis/", {}}};
+    return {{"Audios/", {}},      {"Images/", {}},  {"Videos/", {}},   {"Java/", {}},
+            {"MessageTone/", {}}, {"CamTone/", {}}, {"FlipTone/", {}}, {"Midis/", {}}};
 }
 
 // Java applications in slots 0, 1 and 3 with the index files.
 QList<StoreFile> PhoneWithJava() {
     QList<StoreFile> files = EmptyPhone();
-    files += {{"Java/00.jad", Descriptor("Snake")}, {"Java/00.jar", "PK"},
-              {"Java/00.mnf", "m"},                 {"Java/01.jad", Descriptor("Chess")},
-              {"Java/01.jar", "PK"},                {"Java/01.mnf", "m"},
-              {"Java/03.jad", Descriptor("Tetris")}, {"Java/03.jar", "PK"},
-              {"Java/03.mnf", "m"},                 {"Java/contentInfo", "i"},
+    files += {{"Java/00.jad", Descriptor("Snake")},
+              {"Java/00.jar", "PK"},
+              {"Java/00.mnf", "m"},
+              {"Java/01.jad", Descriptor("Chess")},
+              {"Java/01.jar", "PK"},
+              {"Java/01.mnf", "m"},
+              {"Java/03.jad", Descriptor("Tetris")},
+              {"Java/03.jar", "PK"},
+              {"Java/03.mnf", "m"},
+              {"Java/contentInfo", "i"},
               {"Java/pushlist", "p"}};
     return files;
 }
@@ -62,14 +66,14 @@ QByteArray Pattern(int size, int seed) {
 
 // Answers every message box with one button and keeps what each said.
 class BoxAnswerer {
-public:
+  public:
     explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start(20);
     }
     QStringList titles, texts;
 
-private:
+  private:
     void Poll() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
@@ -92,7 +96,7 @@ struct Shown {
 class TransferGuiTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> m_store;
     QTemporaryDir m_local;
     PhoneSim m_sim;
@@ -165,14 +169,14 @@ private:
         return drop.isAccepted();
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(InitImageLibrary());
         CreateUiLocks();
         QVERIFY(m_local.isValid());
         CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
-            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(),
-                            dlg.FileBarValue()});
+            m_shown.append(
+                {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
     }
     void init() { m_shown.clear(); }
@@ -251,8 +255,8 @@ private slots:
                              Local("c3.jpg", "3")};
         QVERIFY(Drop(files, QPoint(20, 20)));
         CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
-            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(),
-                            dlg.FileBarValue()});
+            m_shown.append(
+                {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(OnPhone("Images/c1.jpg"), Pattern(5000, 3));  // completed, not cut
@@ -271,8 +275,8 @@ private slots:
         });
         QVERIFY(Drop({Local("e1.mid", "1"), Local("e2.mid", "2")}, QPoint(20, 20)));
         CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
-            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(),
-                            dlg.FileBarValue()});
+            m_shown.append(
+                {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(m_shown[0].fileBar, 1);  // still open after Escape and the close box
@@ -287,8 +291,7 @@ private slots:
                                   << QStringList{"02.jar=jar", "02.mnf=manifest",
                                                  "02.jad=manifest"};
         QTest::newRow("jar and jad") << QStringList{"Game.jar", "Game.jad"}
-                                     << QStringList{"02.jar=jar", "02.jad=jad",
-                                                    "02.mnf=manifest"};
+                                     << QStringList{"02.jar=jar", "02.jad=jad", "02.mnf=manifest"};
         QTest::newRow("jar, jad and manifest")
             << QStringList{"Game.jar", "Game.jad", "MANIFEST.MF"}
             << QStringList{"02.jar=jar", "02.jad=jad", "02.mnf=mf"};
@@ -296,9 +299,9 @@ private slots:
                                   << QStringList{"02.jar=jar2", "02.mnf=manifest2",
                                                  "02.jad=manifest2"};
         QTest::newRow("text file") << QStringList{"notes.txt"} << QStringList{"02.txt=txt"};
-        QTest::newRow("upper case") << QStringList{"GAME.JAR"}
-                                    << QStringList{"02.JAR=jar", "02.mnf=manifest",
-                                                   "02.jad=manifest"};
+        QTest::newRow("upper case")
+            << QStringList{"GAME.JAR"}
+            << QStringList{"02.JAR=jar", "02.mnf=manifest", "02.jad=manifest"};
     }
     void javaInstallsIntoTheFreeSlot() {
         QFETCH(QStringList, dropped);
@@ -310,12 +313,11 @@ private slots:
         QVERIFY(WriteJarWithManifest(m_local.filePath("Other.jar").toStdString(),
                                      "MIDlet-Name: Other\r\n"));
         QFile::copy(jarPath, m_local.filePath("GAME.JAR"));
-        QMap<QString, QByteArray> sources = {
-            {"jad", Descriptor("Racer")},
-            {"mf", "Given manifest\r\n"},
-            {"txt", "notes"},
-            {"manifest", kManifest},
-            {"manifest2", "MIDlet-Name: Other\r\n"}};
+        QMap<QString, QByteArray> sources = {{"jad", Descriptor("Racer")},
+                                             {"mf", "Given manifest\r\n"},
+                                             {"txt", "notes"},
+                                             {"manifest", kManifest},
+                                             {"manifest2", "MIDlet-Name: Other\r\n"}};
         QFile jar(jarPath);
         jar.open(QIODevice::ReadOnly);
         sources["jar"] = jar.readAll();
@@ -412,8 +414,7 @@ private slots:
         BoxAnswerer boxes;
         m_list->scrollToBottom();
         QVERIFY(!Drop({m_local.filePath("More.jar")}, Beside()));
-        QCOMPARE(boxes.titles,
-                 QStringList{"Confirm maximum Java Applications already installed"});
+        QCOMPARE(boxes.titles, QStringList{"Confirm maximum Java Applications already installed"});
         QCOMPARE(boxes.texts,
                  QStringList{"There are 64 Java Applications installed on this phone. This is "
                              "the maximum.\nPlease delete an application or overwrite one to "
@@ -471,16 +472,18 @@ private slots:
         QTest::addColumn<int>("category");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("phoneFile");
-        QTest::newRow("Audios") << int(Audios) << "ring.mid" << "Audios/ring.mid";
-        QTest::newRow("Custom") << int(Custom) << "SMS Tone 2.mid" << "MessageTone/Message2.mid";
+        QTest::newRow("Audios") << int(Audios) << "ring.mid"
+                                << "Audios/ring.mid";
+        QTest::newRow("Custom") << int(Custom) << "SMS Tone 2.mid"
+                                << "MessageTone/Message2.mid";
     }
     void dragOutRendersOnlyAfterTheDrop() {
         QFETCH(int, category);
         QFETCH(QString, item);
         QFETCH(QString, phoneFile);
         QList<StoreFile> files = EmptyPhone();
-        files += {{"Audios/ring.mid", Pattern(7000, 5)},
-                  {"MessageTone/Message2.mid", Pattern(300, 6)}};
+        files +=
+            {{"Audios/ring.mid", Pattern(7000, 5)}, {"MessageTone/Message2.mid", Pattern(300, 6)}};
         if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
         QTemporaryDir temp;
         QString path = temp.filePath(item);
