@@ -26,9 +26,15 @@ std::vector<uint8_t> MakeData(int kind, size_t count) {
     std::mt19937 random(7);
     for (uint8_t& byte : data) {
         switch (kind) {
-            case kPlain: byte = static_cast<uint8_t>(random() % 0x7D); break;
-            case kTypical: byte = static_cast<uint8_t>(random()); break;
-            default: byte = 0xFF; break;
+            case kPlain:
+                byte = static_cast<uint8_t>(random() % 0x7D);
+                break;
+            case kTypical:
+                byte = static_cast<uint8_t>(random());
+                break;
+            default:
+                byte = 0xFF;
+                break;
         }
     }
     return data;
@@ -100,7 +106,7 @@ BENCHMARK(BM_UnstuffBytes)->Apply(Cases);
 // The usual console table, then each escape step's CPU time per byte as a multiple of
 // memcpy's.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -128,7 +134,7 @@ public:
         }
     }
 
-private:
+  private:
     double Lookup(const std::string& name) const {
         auto found = perByte_.find(name);
         return found == perByte_.end() ? 0.0 : found->second;

@@ -38,7 +38,7 @@ unsigned PutLittleEndian32(uint8_t* at, uint32_t value) {
 // characters, 101/102 or 231 in the acknowledgement): sent bare it would end or break the frame.
 unsigned BuildRequestHead(uint8_t* packet, uint8_t command, unsigned frameLength,
                           const char* folder, size_t f, const char* file, size_t n) {
-    const uint8_t head[14] = {0x83, 0x00, 0x00, 0x70, 0x00, 0x00, 0xFF,
+    const uint8_t head[14] = {0x83, 0x00, 0x00, 0x70,    0x00, 0x00, 0xFF,
                               0x7D, 0xDF, 0x20, command, 0x00, 0x00, 0x00};
     std::memcpy(packet, head, sizeof head);
     uint8_t low = static_cast<uint8_t>(frameLength);
@@ -78,16 +78,16 @@ int AckReplyDataStart(const uint8_t* body, int r) {
 }
 
 class Download {
-public:
+  public:
     Download(const char* file, const char* folder, size_t f, size_t n)
         : infoAt_(static_cast<int>(f + n + 18)) {
-        unsigned at = BuildRequestHead(request_, 0x86, static_cast<unsigned>(f + n + 12), folder,
-                                       f, file, n);
+        unsigned at =
+            BuildRequestHead(request_, 0x86, static_cast<unsigned>(f + n + 12), folder, f, file, n);
         request_[at++] = 0x7E;
         requestLength_ = at;
         SetLengths(request_, requestLength_);
-        ackSizeAt_ = BuildRequestHead(ack_, 0xA0, static_cast<unsigned>(f + n + 24), folder, f,
-                                      file, n);
+        ackSizeAt_ =
+            BuildRequestHead(ack_, 0xA0, static_cast<unsigned>(f + n + 24), folder, f, file, n);
     }
 
     // Runs the whole exchange under the caller's link lock.
@@ -160,12 +160,11 @@ public:
             report.outcome = TransferOutcome::NothingReceived;
             return nullptr;
         }
-        report.outcome =
-            received_ < size_ ? TransferOutcome::BrokenOff : TransferOutcome::Complete;
+        report.outcome = received_ < size_ ? TransferOutcome::BrokenOff : TransferOutcome::Complete;
         return buffer_;
     }
 
-private:
+  private:
     uint8_t* Fail(uint32_t* size, TransferReport& report, TransferOutcome outcome) {
         *size = kFailed;
         std::free(buffer_);
@@ -194,9 +193,7 @@ private:
 
     void ReportPercent() { ReportProgress(static_cast<int>(received_ * 100u / size_)); }
 
-    void PrepareAck() {
-        ackReceivedAt_ = ackSizeAt_ + PutLittleEndian32(ack_ + ackSizeAt_, size_);
-    }
+    void PrepareAck() { ackReceivedAt_ = ackSizeAt_ + PutLittleEndian32(ack_ + ackSizeAt_, size_); }
 
     int SendAck() {
         unsigned at = ackReceivedAt_;

@@ -11,11 +11,11 @@
 namespace {
 
 constexpr size_t kListingSize = 16384;
-constexpr int kMoreFollows = 960;     // a reply this long or longer means more text follows
-constexpr int kEndOfPages = 24;       // a page reply of exactly this length holds no names
-constexpr int kBusy = 5;              // the phone's answer while it is busy
-constexpr int kPageNamesStart = 25;   // the first ':' of a page's names is searched from here
-constexpr int kFolderField = 21;      // offset of the list request's folder field
+constexpr int kMoreFollows = 960;    // a reply this long or longer means more text follows
+constexpr int kEndOfPages = 24;      // a page reply of exactly this length holds no names
+constexpr int kBusy = 5;             // the phone's answer while it is busy
+constexpr int kPageNamesStart = 25;  // the first ':' of a page's names is searched from here
+constexpr int kFolderField = 21;     // offset of the list request's folder field
 constexpr int kFolderFieldSize = 6;
 constexpr int kMaxNameLength = 254;  // a name's length byte holds the length plus one
 
@@ -37,7 +37,7 @@ char* ListingBuffer() {
 // Appends reply pieces to the listing, never past its last byte, which is kept for the zero:
 // a listing longer than the buffer is cut short rather than overrun.
 class ListingWriter {
-public:
+  public:
     explicit ListingWriter(char* buffer) : buffer_(buffer) {}
 
     // Appends body[from] through body[to], both inclusive; an empty or inverted range adds
@@ -52,7 +52,7 @@ public:
     bool Full() const { return Room() == 0; }
     void Terminate() { buffer_[position_] = '\0'; }
 
-private:
+  private:
     size_t Room() const { return kListingSize - 1 - position_; }
 
     char* buffer_;
@@ -121,8 +121,8 @@ void ReadListing(ListingWriter& listing, uint8_t* body) {
         if (r == kEndOfPages || r < kPageNamesStart + 1) return;
         // The page's names start at its first ':' (which separates them from those already
         // stored); a page without one holds no names, so the listing ends.
-        const uint8_t* colon =
-            static_cast<const uint8_t*>(std::memchr(body + kPageNamesStart, ':', r - 1 - kPageNamesStart));
+        const uint8_t* colon = static_cast<const uint8_t*>(
+            std::memchr(body + kPageNamesStart, ':', r - 1 - kPageNamesStart));
         if (!colon) return;
         listing.Append(body, static_cast<int>(colon - body), r - 2);
     }
@@ -158,8 +158,8 @@ int PhoneDeleteFile(const char* folder, const char* file) {
     // A longer name would not fit its length byte; such a request cannot be sent correctly.
     if (f > kMaxNameLength || n > kMaxNameLength) return 0;
 
-    uint8_t request[kReplySize] = {0x83, 0x00, 0x00, 0x70, 0x00, 0x00, 0xFF, 0x7D,
-                                   0xDF, 0x20, 0x89, 0x00, 0x00, 0x00};
+    uint8_t request[kReplySize] = {0x83, 0x00, 0x00, 0x70, 0x00, 0x00, 0xFF,
+                                   0x7D, 0xDF, 0x20, 0x89, 0x00, 0x00, 0x00};
     unsigned frameLength = static_cast<unsigned>(f + n + 12);
     uint8_t raw[2] = {static_cast<uint8_t>(frameLength), static_cast<uint8_t>(frameLength >> 8)};
     unsigned at = 14 + static_cast<unsigned>(StuffBytes(request + 14, raw, 2));

@@ -34,7 +34,7 @@ void SetEnvelope(uint8_t* packet, bool final, unsigned length) {
 }
 
 class Upload {
-public:
+  public:
     Upload(const char* file, const char* folder, uint32_t length, const uint8_t* data)
         : file_(file),
           folder_(folder),
@@ -59,8 +59,8 @@ public:
             bool last = fullData >= length_ - offset;
             uint32_t d = last ? length_ - offset : fullData;
             uint32_t frameLength = last ? d + e_ + 24 : 4096 - e_ % 4;
-            uint32_t s = static_cast<uint32_t>(StuffBytesLimited(
-                block_, data_ + offset, d, kEscapedBlockSize, &consumed));
+            uint32_t s = static_cast<uint32_t>(
+                StuffBytesLimited(block_, data_ + offset, d, kEscapedBlockSize, &consumed));
 
             bool final = false;
             uint32_t position = SendFirstPacket(frameLength, offset, blockNumber, last, s, &final);
@@ -84,13 +84,14 @@ public:
     }
     uint32_t Sent() const { return sent_; }
 
-private:
+  private:
     // Returns the send position after it: the P escaped bytes it carried.
-    uint32_t SendFirstPacket(uint32_t frameLength, uint32_t offset, uint32_t blockNumber,
-                             bool last, uint32_t s, bool* final) {
-        const uint8_t head[14] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x7D, 0xDF,
-                                  0x20, static_cast<uint8_t>(last ? 0x85 : 0x05), 0x00, 0x00, 0x00};
+    uint32_t SendFirstPacket(uint32_t frameLength, uint32_t offset, uint32_t blockNumber, bool last,
+                             uint32_t s, bool* final) {
+        const uint8_t head[14] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,
+                                  0x7D, 0xDF, 0x20, 0x05, 0x00, 0x00, 0x00};
         std::memcpy(first_, head, sizeof head);
+        if (last) first_[10] = 0x85;  // the command byte tells the phone this block ends the file
         unsigned at = 14 + PutEscaped(first_ + 14, frameLength, 2);
         first_[at++] = static_cast<uint8_t>(f_ + 1);
         std::memcpy(first_ + at, folder_, f_ + 1);
@@ -130,8 +131,7 @@ private:
             *final = last;
         } else {
             bool more = s - position > kContinuationData;
-            p = kContinuationData +
-                (more && block_[position + kContinuationData] == 0x7D ? 1 : 0);
+            p = kContinuationData + (more && block_[position + kContinuationData] == 0x7D ? 1 : 0);
         }
         std::memcpy(continuation_ + 7, block_ + position, p);
         continuation_[7 + p] = 0x7E;
@@ -175,8 +175,8 @@ private:
 
 }  // namespace
 
-int StuffBytesLimited(uint8_t* destination, const uint8_t* source, uint32_t count,
-                      uint32_t limit, uint32_t* consumed) {
+int StuffBytesLimited(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t limit,
+                      uint32_t* consumed) {
     *consumed = 0;
     uint32_t written = 0;
     while (*consumed < count) {

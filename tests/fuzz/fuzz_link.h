@@ -13,13 +13,13 @@ namespace fuzzing {
 
 // Reads fuzz input front to back; past its end every byte reads as 0.
 class InputReader {
-public:
+  public:
     InputReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool Done() const { return at_ >= size_; }
     uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
     size_t Left() const { return size_ - at_; }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t at_ = 0;
@@ -44,9 +44,8 @@ inline void QueueReplies(platform::MemoryPort& port, InputReader& in) {
     while (!in.Done()) {
         uint8_t selector = in.Byte();
         size_t pick = selector & 0x0F;
-        size_t length = pick < std::size(kLengths)
-                            ? kLengths[pick]
-                            : (in.Byte() | in.Byte() << 8) % 2200;
+        size_t length =
+            pick < std::size(kLengths) ? kLengths[pick] : (in.Byte() | in.Byte() << 8) % 2200;
         uint8_t code = selector & 0x10 ? 0xC3 : 0xA0;
         size_t total = length + 3;
         platform::MemoryPort::Bytes reply{code, static_cast<uint8_t>(total >> 8),

@@ -46,8 +46,8 @@ void StuffWithinLimit(const uint8_t* data, size_t size) {
     size -= 2;
     auto destination = std::make_unique<uint8_t[]>(limit == 0 ? 1 : limit);
     uint32_t consumed = 0;
-    int n = StuffBytesLimited(destination.get(), data, static_cast<uint32_t>(size), limit,
-                              &consumed);
+    int n =
+        StuffBytesLimited(destination.get(), data, static_cast<uint32_t>(size), limit, &consumed);
     if (n < 0 || static_cast<uint32_t>(n) > limit || consumed > size) __builtin_trap();
     // What it wrote is exactly the escaped form of what it consumed.
     std::vector<uint8_t> expected(2 * consumed + 1);

@@ -97,10 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     std::string file(1 + in.Byte() % 64, 'n');
     int copies = 1 + in.Byte() % 4;  // long files from short inputs
     Bytes data;
-    for (int c = 0; c < copies; ++c) data.insert(data.end(), input + (size - in.Left()), input + size);
+    for (int c = 0; c < copies; ++c)
+        data.insert(data.end(), input + (size - in.Left()), input + size);
 
     platform::MemoryPort& port = fuzzing::FreshLink();
-    port.responder = [](const Bytes&, platform::MemoryPort& p) { p.QueueInput({0xA0, 0x00, 0x03}); };
+    port.responder = [](const Bytes&, platform::MemoryPort& p) {
+        p.QueueInput({0xA0, 0x00, 0x03});
+    };
     TransferReport report;
     Check(PhonePutFile(file.c_str(), folder.c_str(), static_cast<uint32_t>(data.size()),
                        data.data(), &report) == 1);

@@ -16,7 +16,9 @@
 namespace {
 
 std::vector<int> progressSeen;
-void RecordProgress(int percent) { progressSeen.push_back(percent); }
+void RecordProgress(int percent) {
+    progressSeen.push_back(percent);
+}
 
 const Bytes kContinuation{0x83, 0x00, 0x08, 0x70, 0x00, 0x05, 0xFF, 0x7E};
 
@@ -56,8 +58,13 @@ Bytes NameField(const std::string& name) {
 // sixFrameBytes and info come as they go on the wire (already escaped where wanted).
 Bytes DataReply(const Bytes& sixFrameBytes, const Bytes& info, const Bytes& escapedData,
                 const std::string& folder = "Java", const std::string& file = "00.jad") {
-    return Concat({Bytes(8, 0x01), sixFrameBytes, NameField(folder), NameField(file), info,
-                   escapedData, {0x7E}});
+    return Concat({Bytes(8, 0x01),
+                   sixFrameBytes,
+                   NameField(folder),
+                   NameField(file),
+                   info,
+                   escapedData,
+                   {0x7E}});
 }
 
 Bytes Info(uint32_t size, uint8_t ninth = 0x02) {
@@ -78,9 +85,9 @@ Bytes Slice(const Bytes& data, size_t from, size_t count) {
 }
 
 Bytes DownloadRequest00Jad(uint8_t sequence) {
-    return {0x83, 0x00, 0x1F, 0x70, 0x00, 0x1C, 0xFF, 0x7D, 0xDF, 0x20, 0x86,
+    return {0x83,     0x00, 0x1F, 0x70, 0x00, 0x1C, 0xFF, 0x7D, 0xDF, 0x20, 0x86,
             sequence, 0x00, 0x00, 0x16, 0x00, 0x05, 'J',  'a',  'v',  'a',  0x00,
-            0x07, '0',  '0',  '.',  'j',  'a',  'd',  0x00, 0x7E};
+            0x07,     '0',  '0',  '.',  'j',  'a',  'd',  0x00, 0x7E};
 }
 
 struct FileBuffer {
@@ -89,7 +96,7 @@ struct FileBuffer {
 using Owned = std::unique_ptr<uint8_t, FileBuffer>;
 
 class Download : public LinkFixture {
-protected:
+  protected:
     void Answer(const Bytes& body) { port->QueueInput(Reply(0xA0, body)); }
 
     Owned Get(const char* file = "00.jad", const char* folder = "Java") {
@@ -136,7 +143,7 @@ TEST_F(Download, RunOfFourContinuationsIsAcknowledged) {
     SetProgressCallback(RecordProgress);
     progressSeen.clear();
     Answer(FirstReply(4000, Slice(data, 0, 100)));
-    Answer(ContinuationReply(Slice(data, 100, 955)));   // r = 960
+    Answer(ContinuationReply(Slice(data, 100, 955)));  // r = 960
     Answer(ContinuationReply(Slice(data, 1055, 955)));
     Answer(ContinuationReply(Slice(data, 2010, 955)));
     Answer(ContinuationReply(Slice(data, 2965, 495)));  // r = 500, fourth of its run
@@ -148,10 +155,13 @@ TEST_F(Download, RunOfFourContinuationsIsAcknowledged) {
     EXPECT_EQ(report.outcome, TransferOutcome::Complete);
     ASSERT_EQ(port->writes.size(), 6u);
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(port->writes[i], kContinuation);
-    Bytes ack = Concat({{0x83, 0x00, 0x2B, 0x70, 0x00, 0x28, 0xFF, 0x7D, 0xDF, 0x20, 0xA0, 0x02,
-                         0x00, 0x00, 0x22, 0x00, 0x05, 'J', 'a', 'v', 'a', 0x00, 0x07, '0', '0',
-                         '.', 'j', 'a', 'd', 0x00},
-                        Le32(4000), Le32(3460), Le32(1), {0x7E}});
+    Bytes ack = Concat(
+        {{0x83, 0x00, 0x2B, 0x70, 0x00, 0x28, 0xFF, 0x7D, 0xDF, 0x20, 0xA0, 0x02, 0x00, 0x00, 0x22,
+          0x00, 0x05, 'J',  'a',  'v',  'a',  0x00, 0x07, '0',  '0',  '.',  'j',  'a',  'd',  0x00},
+         Le32(4000),
+         Le32(3460),
+         Le32(1),
+         {0x7E}});
     EXPECT_EQ(port->writes[5], ack);
     EXPECT_EQ(progressSeen, (std::vector<int>{0, 2, 26, 50, 74, 86, 100}));
 }
@@ -264,7 +274,8 @@ TEST_F(Download, DeadLineReturnsWhatArrived) {
         port->input.clear();
         port->writes.clear();
         Answer(FirstReply(8000, Slice(data, 0, 1000)));
-        for (int i = 0; i < dieAfter; ++i) Answer(ContinuationReply(Slice(data, 1000 + i * 955, 955)));
+        for (int i = 0; i < dieAfter; ++i)
+            Answer(ContinuationReply(Slice(data, 1000 + i * 955, 955)));
         Owned got = Get();
         ASSERT_TRUE(got) << dieAfter;
         uint32_t arrived = 1000 + dieAfter * 955;
@@ -327,8 +338,8 @@ TEST_F(Download, FirstReplyTooShortForTheFileInformationFails) {
         Owned got = Get();
         EXPECT_FALSE(got) << r;
         EXPECT_EQ(size, 0xFFFFFFFFu) << r;
-        EXPECT_EQ(report.outcome,
-                  r == 0 ? TransferOutcome::BrokenOff : TransferOutcome::Refused) << r;
+        EXPECT_EQ(report.outcome, r == 0 ? TransferOutcome::BrokenOff : TransferOutcome::Refused)
+            << r;
     }
 }
 
@@ -360,9 +371,10 @@ TEST_F(Download, ReservedFrameLengthByteIsEscaped) {
         bool requestEscaped;
         bool ackEscaped;
     } cases[] = {
-        {109, true, false}, {110, true, false}, {97, false, true},
-        {98, false, true},  {108, false, false}, {226, false, false},
-        {227, false, true},  // the longest names: the acknowledgement's 255 is escaped too
+        {109, true, false},  {110, true, false},  {97, false, true},  {98, false, true},
+        {108, false, false}, {226, false, false}, {227, false, true},  // the longest names: the
+                                                                       // acknowledgement's 255 is
+                                                                       // escaped too
     };
     for (const Case& c : cases) {
         port->input.clear();
@@ -381,13 +393,15 @@ TEST_F(Download, ReservedFrameLengthByteIsEscaped) {
         EXPECT_EQ(request[2], request.size());
         EXPECT_EQ(request[5], request.size() - 3);
         if (c.requestEscaped) {
-            EXPECT_EQ(Slice(request, 14, 3), (Bytes{0x7D, static_cast<uint8_t>(frameLength & ~0x20), 0x00}));
+            EXPECT_EQ(Slice(request, 14, 3),
+                      (Bytes{0x7D, static_cast<uint8_t>(frameLength & ~0x20), 0x00}));
         } else {
             EXPECT_EQ(Slice(request, 14, 2), (Bytes{frameLength, 0x00}));
         }
         uint8_t ackLength = static_cast<uint8_t>(frameLength + 12);
         if (c.ackEscaped) {
-            EXPECT_EQ(Slice(ack, 14, 3), (Bytes{0x7D, static_cast<uint8_t>(ackLength & ~0x20), 0x00}));
+            EXPECT_EQ(Slice(ack, 14, 3),
+                      (Bytes{0x7D, static_cast<uint8_t>(ackLength & ~0x20), 0x00}));
         } else {
             EXPECT_EQ(Slice(ack, 14, 2), (Bytes{ackLength, 0x00}));
         }

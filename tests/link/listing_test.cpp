@@ -10,12 +10,14 @@
 namespace {
 
 std::vector<int> progressSeen;
-void RecordProgress(int percent) { progressSeen.push_back(percent); }
+void RecordProgress(int percent) {
+    progressSeen.push_back(percent);
+}
 
 const Bytes kContinuation{0x83, 0x00, 0x08, 0x70, 0x00, 0x05, 0xFF, 0x7E};
 
 Bytes ListRequest(const Bytes& folderField, uint8_t sequence) {
-    Bytes packet{0x83, 0x00, 0x1D, 0x70, 0x00, 0x1A, 0xFF, 0x7D, 0xDF, 0x20, 0x83,
+    Bytes packet{0x83,     0x00, 0x1D, 0x70, 0x00, 0x1A, 0xFF, 0x7D, 0xDF, 0x20, 0x83,
                  sequence, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x07};
     packet.insert(packet.end(), folderField.begin(), folderField.end());
     packet.push_back(0x00);
@@ -24,7 +26,7 @@ Bytes ListRequest(const Bytes& folderField, uint8_t sequence) {
 }
 
 Bytes PingPacket(uint8_t sequence) {
-    return {0x83, 0x00, 0x11, 0x70, 0x00, 0x0E, 0xFF, 0x7D, 0xDF,
+    return {0x83, 0x00, 0x11,     0x70, 0x00, 0x0E, 0xFF, 0x7D, 0xDF,
             0x00, 0xA1, sequence, 0x00, 0x00, 0x08, 0x00, 0x7E};
 }
 
@@ -46,7 +48,7 @@ Bytes Body(size_t lead, const Bytes& text) {
 }
 
 class Listing : public LinkFixture {
-protected:
+  protected:
     void Answer(const Bytes& body) { port->QueueInput(Reply(0xA0, body)); }
     std::string Listed(const char* folder = "Audios") { return PhoneListFolder(folder); }
 
@@ -93,9 +95,9 @@ TEST_F(Listing, TextStartsOneLaterWhenBody22IsZero) {
 }
 
 TEST_F(Listing, LongFirstReplyIsFollowedByContinuationsThenThePage) {
-    Bytes first = Text(937, 'a');               // r = 22 + 937 + 1 = 960: more follows
-    Bytes more = Text(500, 'k');                // next-to-last byte not 0: another continuation
-    Bytes last = Concat({Text(300, 'p'), {0}}); // next-to-last 0: not copied, a page follows
+    Bytes first = Text(937, 'a');                // r = 22 + 937 + 1 = 960: more follows
+    Bytes more = Text(500, 'k');                 // next-to-last byte not 0: another continuation
+    Bytes last = Concat({Text(300, 'p'), {0}});  // next-to-last 0: not copied, a page follows
     Answer(Body(22, first));
     Answer(Body(4, more));
     Answer(Body(4, last));
@@ -124,7 +126,7 @@ TEST_F(Listing, PagePositionsAreEscapedLikeAnyFrameByte) {
         size_t write;
         Bytes position;
     } cases[] = {
-        {2, {0x3F, 0x00}}, {4, {0x7F, 0x00}}, {6, {0xBF, 0x00}},
+        {2, {0x3F, 0x00}},       {4, {0x7F, 0x00}},  {6, {0xBF, 0x00}},
         {8, {0x7D, 0xDF, 0x00}}, {10, {0x3F, 0x01}},
     };
     for (const Case& c : cases) {
@@ -240,9 +242,10 @@ using Delete = Listing;
 TEST_F(Delete, RequestCarriesBothNamesAndItsLengths) {
     port->QueueInput({0xA0, 0x00, 0x03});
     EXPECT_EQ(PhoneDeleteFile("Java", "contentInfo"), 1);
-    Bytes expected = Concat({{0x83, 0x00, 0x24, 0x70, 0x00, 0x21, 0xFF, 0x7D, 0xDF, 0x20, 0x89,
-                              0x01, 0x00, 0x00, 0x1B, 0x00, 0x05, 'J', 'a', 'v', 'a', 0x00, 0x0C},
-                             {'c', 'o', 'n', 't', 'e', 'n', 't', 'I', 'n', 'f', 'o', 0x00, 0x7E}});
+    Bytes expected =
+        Concat({{0x83, 0x00, 0x24, 0x70, 0x00, 0x21, 0xFF, 0x7D, 0xDF, 0x20, 0x89, 0x01,
+                 0x00, 0x00, 0x1B, 0x00, 0x05, 'J',  'a',  'v',  'a',  0x00, 0x0C},
+                {'c', 'o', 'n', 't', 'e', 'n', 't', 'I', 'n', 'f', 'o', 0x00, 0x7E}});
     EXPECT_EQ(port->written, expected);
 }
 

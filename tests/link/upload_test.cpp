@@ -11,7 +11,9 @@
 namespace {
 
 std::vector<int> progressSeen;
-void RecordProgress(int percent) { progressSeen.push_back(percent); }
+void RecordProgress(int percent) {
+    progressSeen.push_back(percent);
+}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
@@ -38,7 +40,7 @@ Bytes PlainFile(size_t count) {
 const Bytes kEmptyFinal{0x83, 0x00, 0x08, 0x70, 0x00, 0x05, 0xFF, 0x7E};
 
 class Upload : public LinkFixture {
-protected:
+  protected:
     void SetUp() override {
         LinkFixture::SetUp();
         AnswerEveryPacket(0xA0);
@@ -52,8 +54,7 @@ protected:
     }
 
     int Put(const Bytes& data, const char* file = "ring.mid", const char* folder = "Audios") {
-        return PhonePutFile(file, folder, static_cast<uint32_t>(data.size()), data.data(),
-                            &report);
+        return PhonePutFile(file, folder, static_cast<uint32_t>(data.size()), data.data(), &report);
     }
 
     std::vector<size_t> PacketSizes() const {
@@ -81,8 +82,8 @@ TEST_F(Upload, TenThousandBytesGoInThreeBlocks) {
     Bytes data = PlainFile(10000);
     EXPECT_EQ(Put(data), 1);
 
-    EXPECT_EQ(PacketSizes(), (std::vector<size_t>{963, 963, 963, 963, 283, 963, 963, 963, 963,
-                                                  283, 963, 963, 25}));
+    EXPECT_EQ(PacketSizes(), (std::vector<size_t>{963, 963, 963, 963, 283, 963, 963, 963, 963, 283,
+                                                  963, 963, 25}));
     struct Block {
         size_t firstPacket;
         uint32_t offset;
@@ -99,7 +100,9 @@ TEST_F(Upload, TenThousandBytesGoInThreeBlocks) {
                                static_cast<uint8_t>(block.frameLength >> 8)},
                               {0x07, 'A', 'u', 'd', 'i', 'o', 's', 0x00},
                               {0x09, 'r', 'i', 'n', 'g', '.', 'm', 'i', 'd', 0x00},
-                              Le32(10000), Le32(block.offset), Le32(block.number)});
+                              Le32(10000),
+                              Le32(block.offset),
+                              Le32(block.number)});
         EXPECT_EQ(Slice(first, 6, fixed.size()), fixed) << block.number;
         // The block's data, reassembled from its packets.
         Bytes carried = Slice(first, 46, first.size() - 47);
@@ -122,10 +125,14 @@ TEST_F(Upload, TenThousandBytesGoInThreeBlocks) {
 TEST_F(Upload, SmallFileIsOneFinalPacket) {
     Bytes data = PlainFile(10);
     Put(data, "a.txt");
-    Bytes expected = Concat({{0x83, 0x00, 54, 0x70, 0x00, 51, 0xFF, 0x7D, 0xDF, 0x20, 0x85, 0x01,
-                              0x00, 0x00, 45, 0x00, 0x07, 'A', 'u', 'd', 'i', 'o', 's', 0x00, 0x06,
-                              'a', '.', 't', 'x', 't', 0x00},
-                             Le32(10), Le32(0), Le32(1), data, {0x7E}});
+    Bytes expected = Concat({{0x83, 0x00, 54,   0x70, 0x00, 51,   0xFF, 0x7D, 0xDF, 0x20, 0x85,
+                              0x01, 0x00, 0x00, 45,   0x00, 0x07, 'A',  'u',  'd',  'i',  'o',
+                              's',  0x00, 0x06, 'a',  '.',  't',  'x',  't',  0x00},
+                             Le32(10),
+                             Le32(0),
+                             Le32(1),
+                             data,
+                             {0x7E}});
     EXPECT_EQ(port->written, expected);
 }
 
@@ -135,10 +142,9 @@ TEST_F(Upload, BlockEndingOnAPacketBoundaryIsClosedByAnEmptyPacket) {
         size_t length;
         std::vector<size_t> sizes;
     } cases[] = {
-        {915, {962}},            // fits the first packet: final at once
-        {916, {963, 8}},         // fills it exactly (Q = S)
-        {917, {963, 9}},
-        {1871, {963, 963, 8}},   // exactly 955 left for the continuation
+        {915, {962}},                                  // fits the first packet: final at once
+        {916, {963, 8}},                               // fills it exactly (Q = S)
+        {917, {963, 9}},       {1871, {963, 963, 8}},  // exactly 955 left for the continuation
         {1872, {963, 963, 9}},
     };
     for (const Case& c : cases) {
@@ -193,8 +199,7 @@ TEST_F(Upload, NumericFieldsAreEscaped) {
     const Bytes& packet = port->written;
     EXPECT_EQ(packet.size(), 34u + 14 + 125);
     EXPECT_EQ(Slice(packet, 14, 2), (Bytes{125 + 14 + 24, 0x00}));
-    EXPECT_EQ(Slice(packet, 34, 13),
-              Concat({{0x7D, 0x5D, 0x00, 0x00, 0x00}, Le32(0), Le32(1)}));
+    EXPECT_EQ(Slice(packet, 34, 13), Concat({{0x7D, 0x5D, 0x00, 0x00, 0x00}, Le32(0), Le32(1)}));
     EXPECT_EQ(Slice(packet, 47, 125), data);
 }
 
@@ -229,37 +234,45 @@ TEST_F(Upload, EmptyFileSendsNothing) {
 }
 
 TEST_F(Upload, FailuresAreReportedWhileTheResultStaysOne) {
-    const std::vector<size_t> allPackets{963, 963, 963, 963, 283, 963, 963, 963, 963, 283,
-                                         963, 963, 25};
+    const std::vector<size_t> allPackets{963, 963, 963, 963, 283, 963, 963,
+                                         963, 963, 283, 963, 963, 25};
     struct Case {
         const char* what;
         std::function<void(platform::MemoryPort&)> arrange;
         TransferOutcome outcome;
         size_t packetsSent;
     } cases[] = {
-        {"continue and success codes", [](platform::MemoryPort& p) {
+        {"continue and success codes",
+         [](platform::MemoryPort& p) {
              p.responder = [](const Bytes&, platform::MemoryPort& q) {
                  q.QueueInput({0x90, 0x00, 0x03});
              };
-         }, TransferOutcome::Complete, allPackets.size()},
-        {"error code", [](platform::MemoryPort& p) {
+         },
+         TransferOutcome::Complete, allPackets.size()},
+        {"error code",
+         [](platform::MemoryPort& p) {
              p.responder = [](const Bytes&, platform::MemoryPort& q) {
                  q.QueueInput({0xC3, 0x00, 0x03});
              };
-         }, TransferOutcome::Refused, allPackets.size()},
-        {"error code with a body", [](platform::MemoryPort& p) {
+         },
+         TransferOutcome::Refused, allPackets.size()},
+        {"error code with a body",
+         [](platform::MemoryPort& p) {
              p.responder = [](const Bytes&, platform::MemoryPort& q) {
                  q.QueueInput({0xD0, 0x00, 0x05, 0x01, 0x7E});
              };
-         }, TransferOutcome::Refused, allPackets.size()},
+         },
+         TransferOutcome::Refused, allPackets.size()},
         {"no reply at all", [](platform::MemoryPort& p) { p.responder = nullptr; },
          TransferOutcome::BrokenOff, 1},
-        {"replies stop after three", [](platform::MemoryPort& p) {
+        {"replies stop after three",
+         [](platform::MemoryPort& p) {
              auto left = std::make_shared<int>(3);
              p.responder = [left](const Bytes&, platform::MemoryPort& q) {
                  if ((*left)-- > 0) q.QueueInput({0xA0, 0x00, 0x03});
              };
-         }, TransferOutcome::BrokenOff, 4},
+         },
+         TransferOutcome::BrokenOff, 4},
         {"port stops taking bytes", [](platform::MemoryPort& p) { p.acceptLimit = 963 * 2 + 100; },
          TransferOutcome::BrokenOff, 3},
     };
