@@ -40,7 +40,8 @@ CCategoryListCtrl::CCategoryListCtrl(QWidget* parent) : QListWidget(parent) {
 void CCategoryListCtrl::InitCategories() {
     for (int i = 0; i < 5; ++i) m_imageIndices[i] = AddPngResource(kPictures[i].resource, m_images);
     for (int i = 0; i < 5; ++i) {
-        auto* entry = new QListWidgetItem(m_images.At(m_imageIndices[i]), QString());
+        auto* entry = new QListWidgetItem;  // no text: the captions are in the pictures
+        entry->setIcon(m_images.At(m_imageIndices[i]));
         entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         entry->setData(Qt::AccessibleTextRole, QString::fromLatin1(kPictures[i].name));
         entry->setToolTip(QString::fromLatin1(kPictures[i].name));

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -33,6 +34,21 @@ std::string ListFolderUnderLG(const char* folder) {
     return listing ? std::string(listing) : std::string();
 }
 
+// Keeps a gap between the names of neighbouring items: a name wraps a little short of its
+// grid cell.
+class SpacedItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem narrower(option);
+        narrower.rect.adjust(kGap, 0, -kGap, 0);
+        return QStyledItemDelegate::sizeHint(narrower, index);
+    }
+
+private:
+    static constexpr int kGap = 6;
+};
+
 void ShowSelectionWithoutFocus(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -51,7 +67,7 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);  // a label edit is never kept
     setWordWrap(true);
-    setUniformItemSizes(true);
+    setItemDelegate(new SpacedItemDelegate(this));
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(false);
@@ -172,13 +188,18 @@ void CFileListCtrl::SetLargeImageList(CImageList* images) {
     m_largeImages = images;
     QSize cell = images->CellSize();
     setIconSize(cell);
-    int lineHeight = fontMetrics().height();
-    setGridSize(QSize(std::max(cell.width() + 24, 104), cell.height() + 2 * lineHeight + 12));
+    // Room for a name of about sixteen characters on up to three lines under the picture.
+    QFontMetrics metrics = fontMetrics();
+    int averageChar = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26;
+    setGridSize(QSize(std::max(cell.width() + 24, 16 * averageChar + 8),
+                      cell.height() + 3 * metrics.height() + 10));
     for (int i = 0; i < count(); ++i) SetItemImage(item(i), ItemImage(i));
 }
 
 QListWidgetItem* CFileListCtrl::InsertItem(int index, const QByteArray& text, int image) {
-    auto* entry = new QListWidgetItem(QString::fromLatin1(text));
+    auto* entry = new QListWidgetItem;
+    // An item without text (the splash) has no label to draw or highlight.
+    if (!text.isEmpty()) entry->setText(QString::fromLatin1(text));
     entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
     entry->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     insertItem(index, entry);

@@ -13,6 +13,7 @@
 #include "lists/image_library.h"
 #include "lists/ui_locks.h"
 #include "phone_sim_fixture.h"
+#include "platform/named_mutex.h"
 
 class MainDialogTest : public QObject {
     Q_OBJECT
@@ -174,6 +175,32 @@ private slots:
         // The port was released: connecting again works.
         ClickConnect(dialog, sim.Port());
         QVERIFY(dialog.IsConnected());
+    }
+
+    // With ZORVAK_SCREENSHOTS=DIR, saves the window in each view there (for the README).
+    void savesScreenshotsOfTheViews() {
+        QString folder = qEnvironmentVariable("ZORVAK_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("ZORVAK_SCREENSHOTS is not set");
+        PhoneSim sim;
+        if (!StartSim(sim, {})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog(nullptr, sim.Port());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.grab().save(folder + "/splash.png"));
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(dialog.IsConnected());
+        struct View {
+            int category;
+            const char* file;
+        };
+        for (View view : {View{Audios, "audios"}, {Images, "images"}, {Videos, "videos"},
+                          {Java, "java"}, {Custom, "custom"}}) {
+            ClickItem(dialog.CategoryList(), view.category);
+            QTest::qWait(300);
+            platform::NamedLock thumb(UiLock(kLockThumb));  // the loader has finished
+            QTest::qWait(100);
+            QVERIFY(dialog.grab().save(folder + '/' + view.file + ".png"));
+        }
     }
 };
 
