@@ -29,6 +29,37 @@ void UnstuffAtRangeEnd(const uint8_t* data, size_t size) {
     if (written <= 0 || static_cast<size_t>(written) > size) __builtin_trap();
 }
 
+// The same through the link: the input as the data of a continuation reply served by the
+// in-memory port. A range ending in 0x7D takes the reply's frame end as its partner, and the
+// stored bytes are what UnstuffBytes makes of the range.
+void UnstuffThroughTheLink(const uint8_t* data, size_t size) {
+    if (size == 0 || size > 2040) return;
+    platform::MemoryPort& port = fuzzing::FreshLink();
+    std::vector<uint8_t> first{0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x03, 0x03, 0x03,
+                               0x03, 0x03, 0x03, 0x05, 'J',  'a',  'v',  'a',  0x00, 0x07, '0',
+                               '0',  '.',  'j',  'a',  'd',  0x00, 0x00, 0x10, 0x00, 0x00, 0x02,
+                               0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x7E};  // a 4096-byte
+                                                                                 // file, no data
+                                                                                 // yet
+    std::vector<uint8_t> continuation{0x04, 0x04, 0x04, 0x04};
+    continuation.insert(continuation.end(), data, data + size);
+    continuation.push_back(0x7E);
+    for (const auto* body : {&first, &continuation}) {
+        size_t total = body->size() + 3;
+        port.QueueInput({0xA0, static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total)});
+        port.QueueInput(*body);
+    }
+    uint32_t fileSize = 0;
+    uint8_t* file = PhoneGetFile("00.jad", "Java", &fileSize, nullptr);
+    std::vector<uint8_t> expected(size);
+    int n = UnstuffBytes(expected.data(), continuation.data() + 4, static_cast<int>(size));
+    if (!file || fileSize != 4096 || std::memcmp(file, expected.data(), n) != 0) {
+        __builtin_trap();
+    }
+    std::free(file);
+    Link().port.reset();
+}
+
 void StuffRoundTrip(const uint8_t* data, size_t size) {
     std::vector<uint8_t> stuffed(2 * size + 1), back(2 * size + 1);
     int n = StuffBytes(stuffed.data(), data, static_cast<int>(size));
@@ -67,6 +98,7 @@ void StuffWithinLimit(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UnstuffAtRangeEnd(data, size);
+    UnstuffThroughTheLink(data, size);
     StuffRoundTrip(data, size);
     StuffWithinLimit(data, size);
     return 0;
