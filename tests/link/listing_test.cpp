@@ -226,6 +226,16 @@ TEST_F(Listing, ShortOrFailedRepliesEndTheListingWithWhatArrived) {
     }
 }
 
+TEST_F(Listing, UnwrittenContinuationEndsTheListingWithWhatArrived) {
+    Answer(Body(22, Text(937)));
+    Answer(Body(4, Bytes{'z', 0}));
+    port->acceptLimit = 29;  // the list request goes out, the continuation does not
+    std::string listing = Listed();
+    Bytes first = Text(937);
+    EXPECT_EQ(listing, std::string(first.begin(), first.end()));
+    EXPECT_EQ(Link().lastReply, ReplyStatus::NotWritten);
+}
+
 TEST_F(Listing, FirstRepliesTooShortForTheTextGiveAnEmptyListing) {
     for (size_t r : {1u, 5u, 20u, 22u, 23u}) {
         port->input.clear();
