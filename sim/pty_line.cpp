@@ -97,9 +97,11 @@ void PtyLine::WaitForIncoming() {
 
 bool PtyLine::Write(const uint8_t* data, size_t count) {
     if (byteTime_.count() == 0) return WriteRaw(data, count);
-    // Each byte leaves when the one before it has crossed the line.
+    // Each byte leaves when the one before it has crossed the line. The times count from the
+    // reply's start, so a late wake-up delays one byte and not all that follow it.
+    Clock::time_point start = std::max(outgoingFree_, Clock::now());
     for (size_t i = 0; i < count; ++i) {
-        outgoingFree_ = std::max(outgoingFree_, Clock::now()) + byteTime_;
+        outgoingFree_ = start + byteTime_ * static_cast<long>(i + 1);
         SleepUntil(outgoingFree_);
         if (!WriteRaw(data + i, 1)) return false;
     }

@@ -1,0 +1,336 @@
+// Transfer speed of the link through zorvak-phonesim on a pseudo-terminal, against the floor
+// the protocol itself sets: the same packets exchanged by a bare loop with an instant
+// responder on the same kind of terminal. Prints its figures; passes or fails nothing.
+//
+//   (b) a 4 MiB upload and download at full speed, as a fraction of the floor's speed;
+//   (c) a 32 KiB upload and download on a line paced to 9600 baud, as payload bytes per
+//       second against the line's 960 and against what the packets' framing allows.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/connection.h"
+#include "link/file_service.h"
+#include "link/frame.h"
+#include "platform/serial_port.h"
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// ---- the simulator as a child process ----
+
+class Simulator {
+public:
+    explicit Simulator(std::vector<std::string> args) {
+        std::vector<std::string> words{ZORVAK_PHONESIM};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') path_.push_back(c);
+        close(out[0]);
+    }
+    ~Simulator() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string path_;
+};
+
+// ---- recording what crosses the line ----
+
+// Forwards to the serial port and keeps every byte written and read while recording is on.
+class RecordingPort : public platform::Port {
+public:
+    RecordingPort(std::unique_ptr<platform::Port> inner, Bytes* written, Bytes* read,
+                  const bool* recording)
+        : inner_(std::move(inner)), written_(written), read_(read), recording_(recording) {}
+    bool ReadSettings() override { return inner_->ReadSettings(); }
+    bool ApplyLineSettings() override { return inner_->ApplyLineSettings(); }
+    long Write(const uint8_t* data, size_t count) override {
+        long n = inner_->Write(data, count);
+        if (*recording_ && n > 0) written_->insert(written_->end(), data, data + n);
+        return n;
+    }
+    long Read(uint8_t* data, size_t count) override {
+        long n = inner_->Read(data, count);
+        if (*recording_ && n > 0) read_->insert(read_->end(), data, data + n);
+        return n;
+    }
+    bool Flush() override { return inner_->Flush(); }
+    void SetTimeout(int ms) override { inner_->SetTimeout(ms); }
+
+private:
+    std::unique_ptr<platform::Port> inner_;
+    Bytes* written_;
+    Bytes* read_;
+    const bool* recording_;
+};
+
+// Cuts a recorded stream into packets by the big-endian length at offsets 1 and 2.
+std::vector<Bytes> SplitPackets(const Bytes& stream) {
+    std::vector<Bytes> packets;
+    size_t at = 0;
+    while (at + 3 <= stream.size()) {
+        size_t length = static_cast<size_t>(stream[at + 1]) << 8 | stream[at + 2];
+        if (length < 3 || at + length > stream.size()) break;
+        packets.emplace_back(stream.begin() + static_cast<long>(at),
+                             stream.begin() + static_cast<long>(at + length));
+        at += length;
+    }
+    return packets;
+}
+
+struct Exchange {
+    std::vector<Bytes> requests;
+    std::vector<Bytes> replies;
+    size_t LineBytes() const {
+        size_t total = 0;
+        for (auto& r : requests) total += r.size();
+        for (auto& r : replies) total += r.size();
+        return total;
+    }
+};
+
+struct Timed {
+    double putSeconds = 0;
+    double getSeconds = 0;
+    Exchange put, get;
+    bool ok = false;
+};
+
+// Connects to the simulator at path, uploads data and downloads it again, timing each and
+// recording the packets of each when record is set.
+Timed RunTransfer(const std::string& path, const Bytes& data, bool record) {
+    Timed result;
+    Bytes written, read;
+    bool recording = false;
+    Link().openPort = [&](const std::string& device, platform::OpenError* error) {
+        auto inner = platform::OpenSerialPort(device, error);
+        if (!inner || !record) return inner;
+        return std::unique_ptr<platform::Port>(
+            new RecordingPort(std::move(inner), &written, &read, &recording));
+    };
+    if (PhoneConnect(path.c_str()) != kConnected) {
+        std::fprintf(stderr, "transfer_bench: no connection to %s\n", path.c_str());
+        Link().openPort = platform::OpenSerialPort;
+        return result;
+    }
+    // The keep-alive thread pings as it starts; let that happen before the timings. Its next
+    // ping is three seconds away.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    recording = record;
+    TransferReport put;
+    auto start = Clock::now();
+    PhonePutFile("bench.bin", "Audios", static_cast<uint32_t>(data.size()), data.data(), &put);
+    result.putSeconds = Seconds(Clock::now() - start);
+    recording = false;
+    result.put = {SplitPackets(written), SplitPackets(read)};
+    written.clear();
+    read.clear();
+
+    recording = record;
+    uint32_t size = 0;
+    TransferReport got;
+    start = Clock::now();
+    uint8_t* buffer = PhoneGetFile("bench.bin", "Audios", &size, &got);
+    result.getSeconds = Seconds(Clock::now() - start);
+    recording = false;
+    result.get = {SplitPackets(written), SplitPackets(read)};
+
+    if (put.outcome != TransferOutcome::Complete || got.outcome != TransferOutcome::Complete) {
+        std::fprintf(stderr, "transfer_bench: upload outcome %d (%u bytes), download %d (%u)\n",
+                     static_cast<int>(put.outcome), put.bytes, static_cast<int>(got.outcome),
+                     got.bytes);
+    }
+    result.ok = put.outcome == TransferOutcome::Complete &&
+                got.outcome == TransferOutcome::Complete && buffer && size == data.size() &&
+                std::memcmp(buffer, data.data(), size) == 0;
+    std::free(buffer);
+    PhoneDisconnect();
+    Link().openPort = platform::OpenSerialPort;
+    return result;
+}
+
+// ---- the floor: the same packets, a bare loop and an instant responder ----
+
+bool ReadExactly(int fd, uint8_t* data, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = read(fd, data + done, count - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = write(fd, data + done, count - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads one packet or reply: its three-byte head, then the rest its length announces.
+bool ReadPacket(int fd, uint8_t* buffer) {
+    if (!ReadExactly(fd, buffer, 3)) return false;
+    size_t length = static_cast<size_t>(buffer[1]) << 8 | buffer[2];
+    return length >= 3 && ReadExactly(fd, buffer + 3, length - 3);
+}
+
+double FloorSeconds(const Exchange& exchange) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+
+    std::thread responder([&] {
+        uint8_t buffer[70000];
+        for (const Bytes& reply : exchange.replies) {
+            if (!ReadPacket(master, buffer) || !WriteAll(master, reply.data(), reply.size())) {
+                return;
+            }
+        }
+    });
+    uint8_t buffer[70000];
+    auto start = Clock::now();
+    for (const Bytes& request : exchange.requests) {
+        if (!WriteAll(slave, request.data(), request.size()) || !ReadPacket(slave, buffer)) break;
+    }
+    double seconds = Seconds(Clock::now() - start);
+    responder.join();
+    close(slave);
+    close(master);
+    return seconds;
+}
+
+Bytes RandomFile(size_t size) {
+    std::mt19937 random(4242);
+    Bytes data(size);
+    for (auto& b : data) b = static_cast<uint8_t>(random());
+    return data;
+}
+
+void FullSpeed() {
+    const size_t kSize = 4 * 1024 * 1024;
+    // Best of several rounds, each timing the simulator and then the floor, so that other
+    // work on the machine weighs on both alike.
+    const int kRounds = 7;
+    Bytes data = RandomFile(kSize);
+    Simulator sim({});
+    // Once to record the packets (not timed), then timed runs without the recorder.
+    Timed recorded = RunTransfer(sim.path(), data, true);
+    if (!recorded.ok || recorded.put.requests.size() != recorded.put.replies.size() ||
+        recorded.get.requests.size() != recorded.get.replies.size()) {
+        std::printf("(b) the recording run failed\n");
+        return;
+    }
+    double put = 1e9, get = 1e9, floorPut = 1e9, floorGet = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        Timed t = RunTransfer(sim.path(), data, false);
+        if (!t.ok) {
+            std::printf("(b) a timed run failed\n");
+            return;
+        }
+        put = std::min(put, t.putSeconds);
+        get = std::min(get, t.getSeconds);
+        floorPut = std::min(floorPut, FloorSeconds(recorded.put));
+        floorGet = std::min(floorGet, FloorSeconds(recorded.get));
+    }
+    double mib = kSize / 1048576.0;
+    std::printf("(b) 4 MiB at full speed over a pseudo-terminal (best of %d)\n", kRounds);
+    std::printf("    upload:   %zu packets, %.3f s = %.2f MiB/s; floor %.3f s; ratio %.3f\n",
+                recorded.put.requests.size(), put, mib / put, floorPut, floorPut / put);
+    std::printf("    download: %zu packets, %.3f s = %.2f MiB/s; floor %.3f s; ratio %.3f\n",
+                recorded.get.requests.size(), get, mib / get, floorGet, floorGet / get);
+}
+
+void PacedLine() {
+    const size_t kSize = 32 * 1024;
+    const double kLineBytesPerSecond = 960.0;  // 9600 baud, 10 bits a byte
+    Bytes data = RandomFile(kSize);
+    Exchange put, get;
+    {
+        Simulator sim({});
+        Timed recorded = RunTransfer(sim.path(), data, true);
+        if (!recorded.ok) {
+            std::printf("(c) the recording run failed\n");
+            return;
+        }
+        put = recorded.put;
+        get = recorded.get;
+    }
+    Simulator sim({"--baud", "9600"});
+    Timed t = RunTransfer(sim.path(), data, false);
+    if (!t.ok) {
+        std::printf("(c) the paced run failed\n");
+        return;
+    }
+    std::printf("(c) 32 KiB on a line paced to 9600 baud (960 bytes/s each way, taken in turn)\n");
+    for (auto [what, seconds, exchange] :
+         {std::tuple{"upload", t.putSeconds, &put}, std::tuple{"download", t.getSeconds, &get}}) {
+        double rate = kSize / seconds;
+        double allowed = kSize * kLineBytesPerSecond / static_cast<double>(exchange->LineBytes());
+        std::printf(
+            "    %-9s %.1f s, %.1f payload bytes/s = %.3f of the line; %zu bytes on the line "
+            "allow %.1f/s; ratio %.3f\n",
+            what, seconds, rate, rate / kLineBytesPerSecond, exchange->LineBytes(), allowed,
+            rate / allowed);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    signal(SIGPIPE, SIG_IGN);
+    bool paced = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-paced") == 0) paced = false;
+    }
+    FullSpeed();
+    if (paced) PacedLine();
+    return 0;
+}
