@@ -195,11 +195,14 @@ private slots:
     }
 
     void undeliveredDescriptorsGoLast() {
-        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
-        // The phone lists 02.jad but does not deliver it (the simulator serves no links).
-        QVERIFY(QFile::link(m_store->path() + "/Java/01.jad", m_store->path() + "/Java/02.jad"));
+        QList<StoreFile> files = SmallPhone();
+        files.append(StoreFile{"Java/02.jad", Descriptor("Gone")});
+        // At 9600 baud the name loader needs a good part of a second for 01.jad; 02.jad is
+        // gone from the phone long before it is asked for, so the phone does not deliver it.
+        if (!Connect(files, {"--baud", "9600"})) QSKIP("zorvak-phonesim is not available");
         std::memcpy(m_list->m_javaNames[2], "Old", 4);
         m_list->ShowCategory(Java);
+        QVERIFY(QFile::remove(m_store->path() + "/Java/02.jad"));
         QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 3, kWait);
         platform::NamedLock thumb(UiLock(kLockThumb));
         QCoreApplication::processEvents();
