@@ -1,0 +1,153 @@
+// zorvak-cli against zorvak-phonesim: outputs, exit codes, and what it leaves on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "../sim/sim_process.h"
+#include "cli_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kClosingPacketHex = "83001170000eff7ddf00822b000008007e";
+
+void Write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"Audios", "Images", "Videos", "Java"}) {
+            fs::create_directories(store.path() / folder);
+        }
+        Write(store.path() / "Audios" / "one.mid", "MThd");
+        Write(store.path() / "Audios" / "two.wav", "RIFF");
+        Write(store.path() / "Images" / "Thumbnails" / "a.jpg.jpg", "thumb");
+    }
+    void Start(std::vector<std::string> faults = {}) {
+        faults.insert(faults.begin(), {"--store", store.path().string(), "--imei",
+                                       "490154203237518"});
+        ASSERT_TRUE(sim.Start(faults));
+    }
+    CliRun Run(const std::string& arguments) { return RunCli(sim.path(), arguments, work.path()); }
+
+    TempDir store, work;
+    SimProcess sim;
+};
+
+TEST_F(Cli, InfoPrintsTheImeiAndClosesTheConnection) {
+    Start();
+    CliRun run = Run("info");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "IMEI: 490154203237518\n");
+    EXPECT_TRUE(sim.WaitForRequest(kClosingPacketHex));
+}
+
+TEST_F(Cli, ListPrintsOneNamePerLine) {
+    Start();
+    CliRun run = Run("ls Audios");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "one.mid\ntwo.wav\n");
+}
+
+TEST_F(Cli, PutThenGetGivesTheSameBytes) {
+    Start();
+    std::mt19937 random(7);
+    std::string bytes;
+    const char heavy[] = {'\x7D', '\x7E', '\xFF', 'a'};
+    for (int i = 0; i < 20000; ++i) bytes.push_back(heavy[random() % 4]);
+    Write(work.path() / "up.bin", bytes);
+
+    EXPECT_EQ(Run("put Audios up.bin song.bin").status, 0);
+    EXPECT_EQ(ReadFileBytes(store.path() / "Audios" / "song.bin"), bytes);
+    CliRun got = Run("get Audios song.bin");
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(ReadFileBytes(work.path() / "song.bin"), bytes);
+    fs::create_directories(work.path() / "into");
+    EXPECT_EQ(Run("get Audios song.bin into").status, 0);
+    EXPECT_EQ(ReadFileBytes(work.path() / "into" / "song.bin"), bytes);
+}
+
+TEST_F(Cli, GetNamesTheLocalFileAfterTheLastPathComponent) {
+    Start();
+    EXPECT_EQ(Run("get Images Thumbnails/a.jpg.jpg").status, 0);
+    EXPECT_EQ(ReadFileBytes(work.path() / "a.jpg.jpg"), "thumb");
+}
+
+TEST_F(Cli, FailedGetLeavesNoFile) {
+    Start();
+    CliRun run = Run("get Audios missing.mid");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("missing.mid"), std::string::npos);
+    EXPECT_FALSE(fs::exists(work.path() / "missing.mid"));
+    EXPECT_FALSE(fs::exists(work.path() / "missing.mid.part"));
+}
+
+TEST_F(Cli, GetBrokenOffByAPulledCableLeavesNoFile) {
+    Write(store.path() / "Audios" / "long.bin", std::string(30000, 'x'));
+    Start({"--hangup-after", "10"});
+    CliRun run = Run("--timeout 2 get Audios long.bin");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(work.path() / "long.bin"));
+    EXPECT_FALSE(fs::exists(work.path() / "long.bin.part"));
+}
+
+TEST_F(Cli, RemoveDeletesOnceThenFails) {
+    Start();
+    EXPECT_EQ(Run("rm Audios one.mid").status, 0);
+    EXPECT_FALSE(fs::exists(store.path() / "Audios" / "one.mid"));
+    CliRun again = Run("rm Audios one.mid");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_FALSE(again.err.empty());
+}
+
+TEST_F(Cli, UsageErrorsTouchNoPhone) {
+    Start();
+    for (const char* arguments : {"", "ls", "get Audios", "rm Audios", "frobnicate",
+                                  "--timeout x info", "info extra"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(Run(arguments).status, 2);
+    }
+    EXPECT_TRUE(sim.Requests().empty());
+}
+
+TEST_F(Cli, ConnectionFailuresExitThreeWithTheMessage) {
+    struct Case {
+        std::vector<std::string> faults;
+        const char* message;
+    } cases[] = {
+        {{"--obex-error"}, "Failed to initiate OBEX connection"},
+        {{"--short-imei"}, "Failed to get IMEI number"},
+        {{"--silent"}, "Failed to get IMEI number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        sim.Stop();
+        Start(c.faults);
+        CliRun run = Run("--timeout 1 info");
+        EXPECT_EQ(run.status, 3);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    CliRun missing = RunCli("/dev/zorvak-no-such-port", "info", work.path());
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.err.find("Failed to open com port. Check com port setting"),
+              std::string::npos);
+}
+
+TEST_F(Cli, ObexFailureIsTriedOnceMore) {
+    Start({"--obex-error"});
+    Run("info");
+    int eobex = 0;
+    for (const std::string& request : sim.Requests()) {
+        eobex += request == HexOf("AT*EOBEX\r", true);
+    }
+    EXPECT_EQ(eobex, 2);
+}
+
+}  // namespace
