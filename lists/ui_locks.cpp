@@ -11,4 +11,6 @@ void CreateUiLocks() {
     platform::CreateNamedMutex(kLockTerminate);
 }
 
-platform::NamedMutex* UiLock(const char* name) { return platform::OpenNamedMutex(name); }
+// Opening by name also creates, so that a list made before start-up created the locks still
+// has real ones to take.
+platform::NamedMutex* UiLock(const char* name) { return platform::CreateNamedMutex(name); }

@@ -25,7 +25,7 @@ constexpr const char* kLockTerminate = "Terminate";
 // thread runs; calling it again returns the same locks.
 void CreateUiLocks();
 
-// The lock of that name; CreateUiLocks must have run.
+// The lock of that name (created, not owned, if CreateUiLocks has not run yet). Never null.
 platform::NamedMutex* UiLock(const char* name);
 
 // 1 asks the running loader to stop. Read and written only while "Terminate" is held.

@@ -48,6 +48,10 @@ void Tell(QWidget* owner, const QString& caption, const QString& text) {
 }  // namespace
 
 std::unique_ptr<DropHandler> CreateFileDropTarget(CFileListCtrl& list) {
+    // Registering on the list's window: drags arrive at the item view's viewport, which
+    // passes them to the list only when it takes drops itself.
+    list.setAcceptDrops(true);
+    list.viewport()->setAcceptDrops(true);
     return std::make_unique<CFileDropTarget>(list);
 }
 

@@ -1,5 +1,8 @@
 // The main dialog driven as the user drives it, against zorvak-phonesim on a pseudo-terminal.
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,6 +96,59 @@ private slots:
             QCOMPARE(categories->visualItemRect(item).top() - firstTop, 74 * i);
             QVERIFY(!item->icon().isNull());
         }
+    }
+
+    void dropTargetFailureIsReportedOnce() {
+        TransferHooks hooks;
+        int made = 0;
+        hooks.dropTarget = [&made](CFileListCtrl&) {
+            ++made;
+            return std::unique_ptr<DropHandler>();
+        };
+        MessageBoxCatcher catcher;
+        CMainDlg dialog(nullptr, QString(), hooks);
+        QVERIFY(catcher.Caught());
+        QCOMPARE(catcher.text, QStringLiteral("Error Registering Drop Target"));
+        QCOMPARE(made, 1);
+        VerifyDisconnectedWithSplash(dialog);  // everything else works
+    }
+
+    void dragsAndDropsReachTheTransferSide() {
+        struct Recorder : DropHandler {
+            QStringList* calls;
+            explicit Recorder(QStringList* c) : calls(c) {}
+            void OnDragEnter(QDragEnterEvent* e) override { *calls << "enter"; e->accept(); }
+            void OnDragOver(QDragMoveEvent* e) override { *calls << "over"; e->accept(); }
+            void OnDragLeave(QDragLeaveEvent*) override { *calls << "leave"; }
+            void OnDrop(QDropEvent* e) override { *calls << "drop"; e->accept(); }
+        };
+        QStringList calls;
+        CFileListCtrl* owner = nullptr;
+        TransferHooks hooks;
+        hooks.dropTarget = [&](CFileListCtrl& list) {
+            owner = &list;
+            return std::unique_ptr<DropHandler>(new Recorder(&calls));
+        };
+        hooks.attachDragSource = [&](CFileListCtrl& list) {
+            list.m_beginDrag = [&calls] { calls << "begin drag"; };
+        };
+        CMainDlg dialog(nullptr, QString(), hooks);
+        QCOMPARE(owner, dialog.FileList());
+        QVERIFY(dialog.FileList()->m_beginDrag);
+        QWidget* viewport = dialog.FileList()->viewport();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/tmp/a.mid")});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(6, 6), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+        QCOMPARE(calls, (QStringList{"enter", "over", "drop", "leave"}));
+        QCOMPARE(dialog.FileList()->m_dropHover, 0);
+        QCOMPARE(dialog.FileList()->m_dropHighlight, -1);
     }
 
     void typedComNamesAreUpperCased() {

@@ -48,7 +48,7 @@ protected:
             if (packet.size() > 11) p.QueueInput({0xA0, 0x00, 0x07, 0xFF, 0x00, 0x08, 0x7E});
         };
         std::shared_ptr<platform::MemoryPort> pending(owned.release());
-        Link().openPort = [pending, this](const std::string&, platform::OpenError*) mutable {
+        Link().openPort = [pending](const std::string&, platform::OpenError*) {
             return std::unique_ptr<platform::Port>(static_cast<platform::Port*>(
                 new ForwardingPort(pending)));
         };

@@ -122,6 +122,32 @@ private slots:
         }
     }
 
+    void selectionWalkVisitsSelectedItemsInOrder() {
+        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Audios);
+        QCOMPARE(m_list->FirstSelected(), 0);
+        for (int row : {4, 1, 3}) m_list->item(row)->setSelected(true);
+        QList<int> visited;
+        for (int cursor = m_list->FirstSelected(); cursor != 0;) {
+            visited << m_list->NextSelected(cursor);
+        }
+        QCOMPARE(visited, (QList<int>{1, 3, 4}));
+    }
+
+    void labelEditsAreNeverKept() {
+        if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Audios);
+        QListWidgetItem* item = m_list->item(0);
+        QVERIFY(!(item->flags() & Qt::ItemIsEditable));
+        m_list->setCurrentItem(item);
+        QTest::keyClick(m_list.get(), Qt::Key_F2);
+        QTest::keyClicks(m_list.get(), "renamed");
+        QTest::keyClick(m_list.get(), Qt::Key_Return);
+        QCOMPARE(m_list->ItemText(0), QByteArray("one.mid"));
+        m_list->ShowCategory(Audios);  // and the phone still has the old name
+        QCOMPARE(m_list->ItemText(0), QByteArray("one.mid"));
+    }
+
     void customTonesNeedNoListing() {
         if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
         m_sim.Stop();  // the Custom view shows its rows even when the phone does not answer

@@ -96,6 +96,23 @@ TEST_F(ConnectTest, DisconnectWaitsForThePingInFlight) {
     EXPECT_TRUE(sim.Complaints().empty()) << sim.Complaints().front();
 }
 
+TEST_F(ConnectTest, TheLinkPathLeadsToThePhoneAndGoesWithIt) {
+    TempDir dir;
+    std::string link = (dir.path() / "phone").string();
+    ASSERT_TRUE(sim.Start({"--link", link}));
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), sim.path());
+    ASSERT_EQ(PhoneConnect(link.c_str()), kConnected);
+    PhoneDisconnect();
+    EXPECT_EQ(sim.Stop(), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
+TEST_F(ConnectTest, WithOnceTheSimulatorEndsWhenTheClientLeaves) {
+    StartAndConnect({"--once"});
+    PhoneDisconnect();
+    EXPECT_EQ(sim.WaitForExit(), 0);
+}
+
 struct FailingPhone {
     std::vector<std::string> args;
     int expected;

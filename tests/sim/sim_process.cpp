@@ -101,6 +101,21 @@ int SimProcess::Stop() {
     return result;
 }
 
+int SimProcess::WaitForExit() {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            Stop();
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Stop();
+    return -1;
+}
+
 std::vector<std::string> SimProcess::LogLines() const {
     std::vector<std::string> lines;
     std::ifstream in(log_);

@@ -21,6 +21,9 @@ public:
     bool Start(const std::vector<std::string>& args = {});
     // SIGTERM, then waits for the exit. Returns the exit status (-1 when not running).
     int Stop();
+    // Waits up to 20 s for the simulator to end by itself; its exit status, or -1 when it
+    // did not end (it is then stopped).
+    int WaitForExit();
 
     const std::string& path() const { return path_; }
     const std::filesystem::path& logPath() const { return log_; }
