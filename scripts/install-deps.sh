@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     libdevil-dev libminizip-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth python3 python3-pil
+    xvfb xauth xdotool x11-utils python3 python3-pil
 )
 
 missing=()

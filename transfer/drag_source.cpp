@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -19,6 +20,9 @@
 namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
+// Qt programs wait about 5 s for dropped data; a download that took longer than this may
+// have arrived after its target gave up.
+constexpr qint64 kTargetPatienceMs = 4000;
 
 uint16_t XcbButtonMask(Qt::MouseButton button) {
     switch (button) {
@@ -89,6 +93,14 @@ CPhoneDataSource::CPhoneDataSource(CDropFileList* names, int category, CFileDrop
                                    QWidget* mainWindow)
     : m_names(names), m_category(category), m_source(source), m_mainWindow(mainWindow) {}
 
+CPhoneDataSource::~CPhoneDataSource() = default;
+
+void CPhoneDataSource::Own(std::unique_ptr<CDropFileList> names,
+                           std::unique_ptr<CFileDropSource> source) {
+    m_ownedNames = std::move(names);
+    m_ownedSource = std::move(source);
+}
+
 QStringList CPhoneDataSource::formats() const {
     return {kUriList};
 }
@@ -109,6 +121,8 @@ QVariant CPhoneDataSource::retrieveData(const QString& mimeType, QMetaType) cons
 void CPhoneDataSource::Download() const {
     const char* folder = m_category == Custom ? "Audios" : FolderOfCategory(m_category);
     if (folder == nullptr) return;  // no view, no phone folder: nothing to fetch
+    QElapsedTimer took;
+    took.start();
     CTransferDlg dialog(m_names, kModeDownload, m_mainWindow);
     dialog.SetPhoneFolder(folder);
     if (m_category == Custom) dialog.SetFixedTarget("NonNULL");
@@ -118,6 +132,23 @@ void CPhoneDataSource::Download() const {
     // only make the target fail.
     m_names->BuildDropFiles([&dialog](int i) { return dialog.Downloaded(i); });
     for (int i = 0; i < m_names->GetPathCount(); ++i) m_anyDownloaded |= dialog.Downloaded(i);
+    if (m_anyDownloaded && took.elapsed() > kTargetPatienceMs) {
+        TellWhereFilesAre(m_mainWindow, m_names->GetPath(0).section(u'/', 0, -2));
+    }
+}
+
+void TellWhereFilesAre(QWidget* parent, const QString& folder) {
+    // Not while the data is being handed over: the target is still waiting for it.
+    QPointer<QWidget> owner = parent;
+    QTimer::singleShot(0, qApp, [owner, folder] {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Files Downloaded"),
+                        QStringLiteral("The files were downloaded into the folder\n") +
+                            QDir::toNativeSeparators(folder) +
+                            QStringLiteral("\nIf they did not arrive where you dropped them, "
+                                           "you will find them there."),
+                        QMessageBox::Ok, owner);
+        box.exec();
+    });
 }
 
 int OnBeginDragFiles(CFileListCtrl& list) {
@@ -131,36 +162,35 @@ int OnBeginDragFiles(CFileListCtrl& list) {
     QDir current = QDir::current();
     current.mkpath(QStringLiteral("temp"));
     const QString temp = current.absoluteFilePath(QStringLiteral("temp"));
-    CDropFileList names;
+    auto names = std::make_unique<CDropFileList>();
     while (cursor != 0) {
         int item = list.NextSelected(cursor);
         QByteArray phoneName = list.ItemText(item);
-        names.AddPath(temp + u'/' + SafeLocalName(QString::fromLatin1(phoneName)), phoneName);
+        names->AddPath(temp + u'/' + SafeLocalName(QString::fromLatin1(phoneName)), phoneName);
     }
-    names.BuildDropFiles();
+    names->BuildDropFiles();
 
-    Qt::MouseButton dropButton = QGuiApplication::mouseButtons() & Qt::LeftButton ||
-                                         !(QGuiApplication::mouseButtons() & Qt::RightButton)
-                                     ? Qt::LeftButton
-                                     : Qt::RightButton;
-    CFileDropSource source(dropButton);
-    auto* data = new CPhoneDataSource(&names, category, &source, list.window());
-    QDrag drag(&list);
-    drag.setMimeData(data);  // the drag owns it
+    Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    Qt::MouseButton dropButton =
+        (held & Qt::LeftButton) || !(held & Qt::RightButton) ? Qt::LeftButton : Qt::RightButton;
+    auto source = std::make_unique<CFileDropSource>(dropButton);
+    CFileDropSource* watcher = source.get();
+    auto* data = new CPhoneDataSource(names.get(), category, source.get(), list.window());
+    data->Own(std::move(names), std::move(source));
+    // Qt owns the drag and its data once it runs, and deletes them when the drop is over.
+    auto* drag = new QDrag(&list);
+    drag->setMimeData(data);
     // Watch the drag's own event loop, ahead of the filter the drag installs for itself.
-    QTimer::singleShot(0, &source, [&source] { qApp->installEventFilter(&source); });
-    Qt::DropAction action = drag.exec(Qt::MoveAction);
-    qApp->removeEventFilter(&source);
+    QTimer::singleShot(0, watcher, [watcher] { qApp->installEventFilter(watcher); });
+    QPointer<CPhoneDataSource> rendered = data;
+    QPointer<CFileDropSource> watching = watcher;
+    Qt::DropAction action = drag->exec(Qt::MoveAction);
+    if (watching) qApp->removeEventFilter(watching);
 
-    if (action == Qt::IgnoreAction && data->AnyDownloaded()) {
-        // Targets wait only a few seconds for the data while a download can take minutes:
-        // the files are kept, and the user is told where.
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Files Downloaded"),
-                        QStringLiteral("The files were downloaded, but the place they were "
-                                       "dropped on did not take them. They are in the folder\n") +
-                            QDir::toNativeSeparators(temp),
-                        QMessageBox::Ok, &list);
-        box.exec();
+    // Where the data is asked for before exec returns (a drop in this program, Wayland), a
+    // refusal after the download means the target did not take the files.
+    if (action == Qt::IgnoreAction && rendered && rendered->AnyDownloaded()) {
+        TellWhereFilesAre(list.window(), temp);
     }
     return 0;
 }

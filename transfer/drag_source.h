@@ -7,7 +7,9 @@
 
 #include <QMimeData>
 #include <QObject>
+#include <QPointer>
 #include <functional>
+#include <memory>
 
 class CDropFileList;
 class CFileListCtrl;
@@ -42,12 +44,20 @@ class CFileDropSource : public QObject {
 // The dragged data: text/uri-list rendered on request. The first request after the drop runs
 // the download dialog (once per drag) and then names the files that arrived; a request while
 // the button is still held gets every path without a download.
+//
+// On X11 the drop target asks for the data after QDrag::exec has returned, so the drag (which
+// Qt owns and deletes) owns this object, and this object owns the path list and the drop
+// source of its drag (Own).
 class CPhoneDataSource : public QMimeData {
     Q_OBJECT
 
   public:
     CPhoneDataSource(CDropFileList* names, int category, CFileDropSource* source,
                      QWidget* mainWindow);
+    ~CPhoneDataSource() override;
+
+    // Makes the path list and the drop source live as long as this object.
+    void Own(std::unique_ptr<CDropFileList> names, std::unique_ptr<CFileDropSource> source);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -65,7 +75,9 @@ class CPhoneDataSource : public QMimeData {
     CDropFileList* m_names;
     int m_category;
     CFileDropSource* m_source;
-    QWidget* m_mainWindow;
+    QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<CDropFileList> m_ownedNames;
+    std::unique_ptr<CFileDropSource> m_ownedSource;
     mutable int m_downloads = 0;
     mutable bool m_anyDownloaded = false;
 };
@@ -73,9 +85,14 @@ class CPhoneDataSource : public QMimeData {
 // The local name a phone file is saved under: no '/', never "", "." or "..".
 QString SafeLocalName(const QString& phoneName);
 
+// Tells the user that the dragged files are in folder, in case the drop target did not take
+// them. Shown once the current event has been handled.
+void TellWhereFilesAre(QWidget* parent, const QString& folder);
+
 // The file list's begin-drag handler: builds the paths of the selected items under
-// "<current directory>/temp/" (creating the folder), offers them as a move-only drag and,
-// when a download ran but the target did not take the files, tells the user where they are.
+// "<current directory>/temp/" (creating the folder) and offers them as a move-only drag.
+// When the download ran but the target did not take the files, or took so long that the
+// target may have given up waiting, the user is told where the files are.
 // Returns 1 when nothing was dragged (no selection, no view), else 0.
 int OnBeginDragFiles(CFileListCtrl& list);
 
