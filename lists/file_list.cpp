@@ -70,6 +70,8 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new SpacedItemDelegate(this));
     setDragEnabled(true);
     setAcceptDrops(true);
+    // A static icon view turns drops off on its viewport, where drags arrive.
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
     setAccessibleName(QStringLiteral("Files"));
     ShowSelectionWithoutFocus(this);

@@ -135,18 +135,23 @@ private slots:
         CMainDlg dialog(nullptr, QString(), hooks);
         QCOMPARE(owner, dialog.FileList());
         QVERIFY(dialog.FileList()->m_beginDrag);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QWidget* viewport = dialog.FileList()->viewport();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile("/tmp/a.mid")});
+        // One drag passes over and leaves, the next one drops.
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &enter);
         QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &move);
-        QDropEvent drop(QPointF(6, 6), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &drop);
         QDragLeaveEvent leave;
         QApplication::sendEvent(viewport, &leave);
-        QCOMPARE(calls, (QStringList{"enter", "over", "drop", "leave"}));
+        QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &again);
+        QDropEvent drop(QPointF(6, 6), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        QCOMPARE(calls, (QStringList{"enter", "over", "leave", "enter", "drop"}));
         QCOMPARE(dialog.FileList()->m_dropHover, 0);
         QCOMPARE(dialog.FileList()->m_dropHighlight, -1);
     }

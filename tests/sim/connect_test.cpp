@@ -70,8 +70,7 @@ TEST_F(ConnectTest, ReconnectPingsEveryThreeSecondsFromOneThreadOnly) {
     ASSERT_EQ(PhoneConnect(sim.path().c_str()), kConnected);
     std::this_thread::sleep_for(std::chrono::milliseconds(7000));
     PhoneDisconnect();
-    ASSERT_TRUE(sim.WaitForRequest(wire::kClosing));
-    // Both closing packets are in once the second one is.
+    ASSERT_TRUE(sim.WaitForRequest(wire::kClosing, 2));
     auto requests = sim.Requests();
     size_t second = 0;
     CheckSession(requests, 0, &second);

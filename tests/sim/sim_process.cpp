@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -140,12 +141,11 @@ std::vector<std::string> SimProcess::Complaints() const {
     return complaints;
 }
 
-bool SimProcess::WaitForRequest(const std::string& hex) const {
+bool SimProcess::WaitForRequest(const std::string& hex, int count) const {
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
-        for (auto& line : Requests()) {
-            if (line == hex) return true;
-        }
+        auto requests = Requests();
+        if (std::count(requests.begin(), requests.end(), hex) >= count) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;

@@ -32,8 +32,9 @@ public:
     std::vector<std::string> Requests() const;
     // The simulator's complaints about requests that broke the protocol.
     std::vector<std::string> Complaints() const;
-    // Waits up to 20 s until the log holds a request line equal to hex; false if it never did.
-    bool WaitForRequest(const std::string& hex) const;
+    // Waits up to 20 s until the log holds count request lines equal to hex; false if it
+    // never did.
+    bool WaitForRequest(const std::string& hex, int count = 1) const;
 
 private:
     std::vector<std::string> LogLines() const;
