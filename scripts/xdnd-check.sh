@@ -128,5 +128,33 @@ first=$(ls "$work/store/Audios" | sort | head -n 1)
 check "the drop names the file under temp" [ "$dropped" = "$work/run/temp/$first" ]
 check "the dropped file holds the phone's bytes" cmp -s "$dropped" "$work/store/Audios/$first"
 
+# 3. The other mouse button cancels a drag out: no drop, no download.
+rm -f "$work/run/temp/"*
+"$build/tests/xdnd_peer" --target 900 0 "$work/target3.report" >"$work/target3.out" 2>&1 &
+pids+=($!)
+wait_for "$work/target3.out" "^ready"
+sleep 0.5
+mark_windows
+xdotool mousemove "$item_x" "$item_y"
+sleep 0.3
+xdotool mousedown 1
+for i in $(seq 1 8); do
+    xdotool mousemove $((item_x + (1000 - item_x) * i / 8)) $((item_y + (100 - item_y) * i / 8))
+    sleep 0.1
+done
+xdotool mousedown 3
+sleep 0.3
+xdotool mouseup 3
+xdotool mousemove 1000 105
+sleep 0.3
+xdotool mouseup 1
+sleep 3
+check "the other button cancels the drag: the target saw it coming" \
+    grep -q "^hover" "$work/target3.report"
+check "the other button cancels the drag: nothing dropped" \
+    bash -c "! grep -q '^drop' '$work/target3.report'"
+check "the other button cancels the drag: nothing downloaded" \
+    bash -c "[ -z \"\$(ls -A '$work/run/temp')\" ]"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
