@@ -1,7 +1,8 @@
 // Every picture is decoded by DevIL into the one image that start-up binds for the whole run.
 // DevIL is not thread-safe and that image is shared, so every DevIL call in the program goes
 // through these functions, which hold one mutex of their own (the decode lock) while they use
-// DevIL. Any thread may call them; the results are QImages, which any thread may hold.
+// DevIL. Any thread may call them. Decoded pictures come back as opaque RGB32 QImages with any
+// transparency flattened onto white (the lists keep no mask); any thread may hold them.
 #pragma once
 
 #include <QByteArray>
