@@ -411,15 +411,42 @@ class TransferGuiTest : public QObject {
         if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
         Show(Java, 64);
         QVERIFY(WriteJarWithManifest(m_local.filePath("More.jar").toStdString(), "M\r\n"));
-        BoxAnswerer boxes;
-        m_list->scrollToBottom();
-        QVERIFY(!Drop({m_local.filePath("More.jar")}, Beside()));
-        QCOMPARE(boxes.titles, QStringList{"Confirm maximum Java Applications already installed"});
-        QCOMPARE(boxes.texts,
-                 QStringList{"There are 64 Java Applications installed on this phone. This is "
-                             "the maximum.\nPlease delete an application or overwrite one to "
-                             "install another"});
-        QCOMPARE(QDir(m_store->filePath("Java")).entryList(QDir::Files).size(), 64);
+        {
+            BoxAnswerer boxes;
+            m_list->scrollToBottom();
+            QVERIFY(!Drop({m_local.filePath("More.jar")}, Beside()));
+            QCOMPARE(boxes.titles,
+                     QStringList{"Confirm maximum Java Applications already installed"});
+            QCOMPARE(boxes.texts,
+                     QStringList{"There are 64 Java Applications installed on this phone. This "
+                                 "is the maximum.\nPlease delete an application or overwrite "
+                                 "one to install another"});
+            QCOMPARE(QDir(m_store->filePath("Java")).entryList(QDir::Files).size(), 64);
+        }
+
+        // A drop onto an application still offers to overwrite it.
+        BoxAnswerer cancel(QMessageBox::Cancel);
+        m_list->scrollToTop();
+        QVERIFY(!Drop({m_local.filePath("More.jar")}, ItemCentre(0)));
+        QCOMPARE(cancel.titles, QStringList{"Confirm Replace Java Application"});
+    }
+
+    void cancelledJavaInstallMakesNothingAndKeepsTheIndex() {
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 3);
+        QVERIFY(WriteJarWithManifest(m_local.filePath("Game.jar").toStdString(), "M\r\n"));
+        CTransferDlg::SetObserver(
+            [](CTransferDlg& dlg) { dlg.findChild<QPushButton*>("cancelButton2")->click(); });
+        QVERIFY(Drop({m_local.filePath("Game.jar")}, Beside()));
+        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+            m_shown.append(
+                {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
+        });
+        QVERIFY(OnPhoneExists("Java/02.jar"));
+        QVERIFY(!OnPhoneExists("Java/02.mnf"));
+        QVERIFY(!OnPhoneExists("Java/02.jad"));
+        QVERIFY(OnPhoneExists("Java/contentInfo"));
+        QVERIFY(OnPhoneExists("Java/pushlist"));
     }
 
     void javaItemWithoutTableRowUsesItsDescriptorName() {
