@@ -1,5 +1,6 @@
 // The main dialog driven as the user drives it, against zorvak-phonesim on a pseudo-terminal.
 #include <QComboBox>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -17,6 +18,7 @@
 #include "lists/ui_locks.h"
 #include "phone_sim_fixture.h"
 #include "platform/named_mutex.h"
+#include "platform/serial_port.h"
 
 class MainDialogTest : public QObject {
     Q_OBJECT
@@ -190,12 +192,21 @@ private slots:
     void failedConnectsShowTheirMessage() {
         QFETCH(QStringList, arguments);
         QFETCH(int, code);
+        QTemporaryDir logDir;
+        QString log = logDir.path() + "/requests";
         PhoneSim sim;
-        if (!StartSim(sim, arguments)) QSKIP("zorvak-phonesim is not available");
+        if (!StartSim(sim, arguments + QStringList{"--log", log})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
         CMainDlg dialog;
         MessageBoxCatcher catcher;
         ClickConnect(dialog, sim.Port());
         QTRY_VERIFY_WITH_TIMEOUT(catcher.Caught(), 40000);
+        if (code == kNoObex) {  // retried once, silently: two whole handshakes, one message
+            QFile requests(log);
+            QVERIFY(requests.open(QIODevice::ReadOnly));
+            QCOMPARE(requests.readAll().count("41542a454f424558"), 2);  // "AT*EOBEX"
+        }
         QCOMPARE(catcher.title, QStringLiteral("Connection Failed"));
         QCOMPARE(catcher.text, QString::fromLatin1(ConnectionFailureMessage(code)));
         QCOMPARE(catcher.icon, int(QMessageBox::Warning));
@@ -236,6 +247,20 @@ private slots:
         // The port was released: connecting again works.
         ClickConnect(dialog, sim.Port());
         QVERIFY(dialog.IsConnected());
+    }
+
+    void disconnectReleasesAPhoneThatStoppedAnswering() {
+        PhoneSim sim;
+        // The phone answers the handshake (two AT commands and five packets), then nothing.
+        if (!StartSim(sim, {"--silent-after", "7"})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(dialog.IsConnected());
+        QTest::mouseClick(Button(dialog, "disconnect_1001"), Qt::LeftButton);
+        VerifyDisconnectedWithSplash(dialog);
+        // The port is free again: another program could open it now.
+        platform::OpenError error = platform::OpenError::None;
+        QVERIFY(platform::OpenSerialPort(sim.Port().toStdString(), &error) != nullptr);
     }
 
     // With ZORVAK_SCREENSHOTS=DIR, saves the window in each view there (for the README).
