@@ -128,10 +128,14 @@ int CFileDropTarget::ChooseJavaSlot() {
 void CFileDropTarget::OnDrop(QDropEvent* event) {
     m_owner.m_dropHover = 0;
     const int category = m_owner.GetCategory();
-    QStringList files = DroppedFiles(event->mimeData());
     // A drag out of this very list dropped back onto it would only download and upload the
-    // same files again.
-    if (category == None || files.isEmpty() || event->source() == &m_owner) {
+    // same files again; its data is not even asked for, as that would start the download.
+    if (category == None || event->source() == &m_owner) {
+        event->ignore();
+        return;
+    }
+    QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) {
         event->ignore();
         return;
     }
