@@ -35,12 +35,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // ---- the simulator as a child process ----
 
 class Simulator {
-public:
+  public:
     explicit Simulator(std::vector<std::string> args) {
         std::vector<std::string> words{ZORVAK_PHONESIM};
         words.insert(words.end(), args.begin(), args.end());
@@ -68,7 +70,7 @@ public:
     }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string path_;
 };
@@ -77,7 +79,7 @@ private:
 
 // Forwards to the serial port and keeps every byte written and read while recording is on.
 class RecordingPort : public platform::Port {
-public:
+  public:
     RecordingPort(std::unique_ptr<platform::Port> inner, Bytes* written, Bytes* read,
                   const bool* recording)
         : inner_(std::move(inner)), written_(written), read_(read), recording_(recording) {}
@@ -96,7 +98,7 @@ public:
     bool Flush() override { return inner_->Flush(); }
     void SetTimeout(int ms) override { inner_->SetTimeout(ms); }
 
-private:
+  private:
     std::unique_ptr<platform::Port> inner_;
     Bytes* written_;
     Bytes* read_;

@@ -10,15 +10,15 @@
 namespace sim {
 
 struct FaultPlan {
-    bool silent = false;   // never answer
-    int silentAfter = 0;   // answer the first N requests only (a pulled cable); 0: off
-    int hangupAfter = 0;   // close the line when request N + 1 arrives; 0: off
-    int truncateAt = 0;    // cut the Nth reply short; 0: off
-    int garbageAt = 0;     // replace the Nth reply by random bytes; 0: off
+    bool silent = false;  // never answer
+    int silentAfter = 0;  // answer the first N requests only (a pulled cable); 0: off
+    int hangupAfter = 0;  // close the line when request N + 1 arrives; 0: off
+    int truncateAt = 0;   // cut the Nth reply short; 0: off
+    int garbageAt = 0;    // replace the Nth reply by random bytes; 0: off
 };
 
 class FaultInjector {
-public:
+  public:
     explicit FaultInjector(FaultPlan plan) : plan_(plan) {}
 
     // Called once per request: whether it may be answered at all.
@@ -29,7 +29,7 @@ public:
     // only when the next request arrives lets the client read the last answer first.
     bool HangUpNow() const { return plan_.hangupAfter > 0 && requests_ > plan_.hangupAfter; }
 
-private:
+  private:
     FaultPlan plan_;
     int requests_ = 0;
     int replies_ = 0;

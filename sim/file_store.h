@@ -16,7 +16,7 @@
 namespace sim {
 
 class FileStore {
-public:
+  public:
     explicit FileStore(std::filesystem::path root) : root_(std::move(root)) {}
 
     const std::filesystem::path& root() const { return root_; }
@@ -40,7 +40,7 @@ public:
     // False when there is no such file.
     bool Remove(const std::string& folder, const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 volatile sig_atomic_t stopRequested = 0;
-void RequestStop(int) { stopRequested = 1; }
+void RequestStop(int) {
+    stopRequested = 1;
+}
 
 struct Options {
     std::string store;
@@ -78,23 +80,44 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             return true;
         };
         bool ok = true;
-        if (arg == "--store") ok = value(&o->store);
-        else if (arg == "--link") ok = value(&o->link);
-        else if (arg == "--log") ok = value(&o->log);
-        else if (arg == "--imei") ok = value(&o->behaviour.imei) && o->behaviour.imei.size() == 15;
-        else if (arg == "--pictures") ok = number(&o->pictures);
-        else if (arg == "--baud") ok = number(&o->baud);
-        else if (arg == "--ping-delay") ok = number(&o->pingDelayMs);
-        else if (arg == "--once") o->once = true;
-        else if (arg == "--obex-error") o->behaviour.obexError = true;
-        else if (arg == "--short-imei") o->behaviour.shortImei = true;
-        else if (arg == "--busy") ok = number(&o->behaviour.busy);
-        else if (arg == "--silent") o->faults.silent = true;
-        else if (arg == "--silent-after") ok = number(&o->faults.silentAfter);
-        else if (arg == "--hangup-after") ok = number(&o->faults.hangupAfter);
-        else if (arg == "--truncate-after") ok = number(&o->faults.truncateAt);
-        else if (arg == "--garbage-after") ok = number(&o->faults.garbageAt);
-        else ok = false;
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", kUsage);
+            std::exit(0);
+        }
+        if (arg == "--store")
+            ok = value(&o->store);
+        else if (arg == "--link")
+            ok = value(&o->link);
+        else if (arg == "--log")
+            ok = value(&o->log);
+        else if (arg == "--imei")
+            ok = value(&o->behaviour.imei) && o->behaviour.imei.size() == 15;
+        else if (arg == "--pictures")
+            ok = number(&o->pictures);
+        else if (arg == "--baud")
+            ok = number(&o->baud);
+        else if (arg == "--ping-delay")
+            ok = number(&o->pingDelayMs);
+        else if (arg == "--once")
+            o->once = true;
+        else if (arg == "--obex-error")
+            o->behaviour.obexError = true;
+        else if (arg == "--short-imei")
+            o->behaviour.shortImei = true;
+        else if (arg == "--busy")
+            ok = number(&o->behaviour.busy);
+        else if (arg == "--silent")
+            o->faults.silent = true;
+        else if (arg == "--silent-after")
+            ok = number(&o->faults.silentAfter);
+        else if (arg == "--hangup-after")
+            ok = number(&o->faults.hangupAfter);
+        else if (arg == "--truncate-after")
+            ok = number(&o->faults.truncateAt);
+        else if (arg == "--garbage-after")
+            ok = number(&o->faults.garbageAt);
+        else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "zorvak-phonesim: bad option %s\n%s", arg.c_str(), kUsage);
             return false;

@@ -32,9 +32,13 @@ constexpr size_t kPageText = 1100;
 // The link asks for page k at position 64k - 1.
 constexpr uint32_t kPageStep = 64;
 
-std::string Trimmed(const std::string& field) { return field.substr(0, field.find('\0')); }
+std::string Trimmed(const std::string& field) {
+    return field.substr(0, field.find('\0'));
+}
 
-Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes TextBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 void AppendName(Bytes& out, const std::string& name) {
     out.push_back(static_cast<uint8_t>(name.size() + 1));
@@ -88,7 +92,13 @@ std::optional<Bytes> Phone::Answer(const Bytes& request) {
         Reset();
         return ConnectReply();
     }
-    if (mode_ == Mode::Upload && upload_.blockOpen) return UploadContinuation(request);
+    if (mode_ == Mode::Upload && upload_.blockOpen) {
+        if (!StartsNewRequest(request)) return UploadContinuation(request);
+        Complain("upload of " + upload_.name + " abandoned in block " +
+                     std::to_string(upload_.blockNumber),
+                 kBadRequest);
+        Reset();
+    }
 
     bool framed = request.size() >= 17 && request[6] == kFrameStart && request[7] == kEscape &&
                   request[8] == 0xDF;
@@ -129,8 +139,8 @@ std::optional<Bytes> Phone::Answer(const Bytes& request) {
         Reset();
         return std::nullopt;  // the closing packet gets no reply
     }
-    if (frame.service == kFileService && (frame.command == kWriteBlock ||
-                                          frame.command == kWriteLastBlock)) {
+    if (frame.service == kFileService &&
+        (frame.command == kWriteBlock || frame.command == kWriteLastBlock)) {
         return UploadFirst(request);
     }
     return AnswerFrame(frame);
@@ -172,11 +182,15 @@ Bytes Phone::AnswerFrame(const Frame& frame) {
                 if (*position == 0) return StartListing(frame, Trimmed(*folder));
                 return NextPage(*position);
             }
-            case kRead: return StartDownload(frame);
-            case kAcknowledge: return Acknowledge(frame);
-            case kDelete: return Delete(frame);
+            case kRead:
+                return StartDownload(frame);
+            case kAcknowledge:
+                return Acknowledge(frame);
+            case kDelete:
+                return Delete(frame);
             case 0x81:
-            case 0x82: break;  // opening packets 4 and 5
+            case 0x82:
+                break;  // opening packets 4 and 5
             default:
                 mode_ = Mode::Idle;
                 return Complain("unknown file-service command", kBadRequest);
@@ -334,8 +348,8 @@ Bytes Phone::Acknowledge(const Frame& frame) {
         return Complain("acknowledgement without its fields", kBadRequest);
     }
     DownloadState& d = download_;
-    if (*folder != d.folder || *name != d.name || *size != d.data.size() ||
-        *received != d.sent || *number != d.acknowledgements + 1 || d.run != 4) {
+    if (*folder != d.folder || *name != d.name || *size != d.data.size() || *received != d.sent ||
+        *number != d.acknowledgements + 1 || d.run != 4) {
         Complain("acknowledgement " + std::to_string(*number) + " says " +
                      std::to_string(*received) + " of " + std::to_string(*size) + " bytes after " +
                      std::to_string(d.run) + " continuations; sent " + std::to_string(d.sent) +
@@ -391,7 +405,8 @@ Bytes Phone::DownloadContinuation() {
 Bytes Phone::UploadFirst(const Bytes& request) {
     UploadState& u = upload_;
     bool final = request[0] == 0x83;
-    if (request.back() != kFrameEnd) return Complain("upload packet without frame end", kBadRequest);
+    if (request.back() != kFrameEnd)
+        return Complain("upload packet without frame end", kBadRequest);
     FieldReader fields(request.data() + 9, request.size() - 10);
     auto service = fields.Escaped();
     auto command = fields.Escaped();
@@ -439,6 +454,20 @@ Bytes Phone::UploadFirst(const Bytes& request) {
     size_t fixedPart = dataAt + 1 - (sequenceEscaped ? 1 : 0);
     size_t room = kUploadFirstPacket > fixedPart ? kUploadFirstPacket - fixedPart : 0;
     return EndUploadPacket(u.escaped.size() < room, final);
+}
+
+// A client that gave up on an upload (a reply that came too late, say) goes on with other
+// requests. A packet that would end the open block with the wrong number of bytes, and reads
+// as a frame of its own, is taken as such a request.
+bool Phone::StartsNewRequest(const Bytes& request) const {
+    bool framed = request.size() >= 17 && request[6] == kFrameStart && request[7] == kEscape &&
+                  request[8] == 0xDF && request.back() == kFrameEnd;
+    if (!framed || request.size() - 8 >= kUploadPiece) return false;
+    Bytes escaped = upload_.escaped;
+    escaped.insert(escaped.end(), request.begin() + 7, request.end() - 1);
+    Bytes data;
+    AppendUnescaped(data, escaped.data(), escaped.size());
+    return data.size() != upload_.blockData;
 }
 
 Bytes Phone::UploadContinuation(const Bytes& request) {

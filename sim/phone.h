@@ -34,7 +34,7 @@ struct PhoneCounters {
 };
 
 class Phone {
-public:
+  public:
     // complain is told, in words, about every request that breaks the protocol.
     Phone(const FileStore& store, PhoneBehaviour behaviour,
           std::function<void(const std::string&)> complain);
@@ -48,7 +48,7 @@ public:
 
     const PhoneCounters& counters() const { return counters_; }
 
-private:
+  private:
     struct Frame;  // a parsed request frame
     std::optional<Bytes> AnswerAt(const Bytes& request);
     Bytes AnswerFrame(const Frame& frame);
@@ -65,6 +65,7 @@ private:
     Bytes DownloadContinuation();
 
     Bytes UploadFirst(const Bytes& request);
+    bool StartsNewRequest(const Bytes& request) const;
     Bytes UploadContinuation(const Bytes& request);
     Bytes EndUploadPacket(bool blockEnds, bool final);
 

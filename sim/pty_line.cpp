@@ -20,7 +20,8 @@ constexpr int kNoClientPauseMs = 5;
 void SleepUntil(std::chrono::steady_clock::time_point when) {
     auto since = when.time_since_epoch();
     timespec at{};
-    at.tv_sec = static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+    at.tv_sec =
+        static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
     at.tv_nsec = static_cast<long>((since - std::chrono::seconds(at.tv_sec)).count());
     // steady_clock is CLOCK_MONOTONIC on Linux.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
@@ -53,7 +54,9 @@ std::unique_ptr<PtyLine> PtyLine::Open(std::string* error) {
     return std::unique_ptr<PtyLine>(new PtyLine(master, name));
 }
 
-PtyLine::~PtyLine() { HangUp(); }
+PtyLine::~PtyLine() {
+    HangUp();
+}
 
 void PtyLine::HangUp() {
     if (master_ >= 0) close(master_);
@@ -61,8 +64,8 @@ void PtyLine::HangUp() {
 }
 
 void PtyLine::SetBaud(int baud) {
-    byteTime_ = baud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / baud)
-                         : std::chrono::nanoseconds(0);
+    byteTime_ =
+        baud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / baud) : std::chrono::nanoseconds(0);
 }
 
 PtyLine::ReadResult PtyLine::Read(Bytes& out, int timeoutMs) {

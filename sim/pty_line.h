@@ -14,7 +14,7 @@
 namespace sim {
 
 class PtyLine {
-public:
+  public:
     // Opens a pair in raw mode. Null on failure, with the reason in *error.
     static std::unique_ptr<PtyLine> Open(std::string* error);
     ~PtyLine();
@@ -40,8 +40,9 @@ public:
     // Closes the master, which hangs up on the client.
     void HangUp();
 
-private:
-    explicit PtyLine(int master, std::string path) : master_(master), clientPath_(std::move(path)) {}
+  private:
+    explicit PtyLine(int master, std::string path)
+        : master_(master), clientPath_(std::move(path)) {}
     bool WriteRaw(const uint8_t* data, size_t count);
 
     using Clock = std::chrono::steady_clock;

@@ -14,9 +14,13 @@ Bytes Reply(uint8_t code, const Bytes& body) {
     return reply;
 }
 
-Bytes BareReply(uint8_t code) { return {code, 0x00, 0x03}; }
+Bytes BareReply(uint8_t code) {
+    return {code, 0x00, 0x03};
+}
 
-Bytes ConnectReply() { return Reply(kSuccess, {0x10, 0x00, 0x04, 0x00}); }
+Bytes ConnectReply() {
+    return Reply(kSuccess, {0x10, 0x00, 0x04, 0x00});
+}
 
 Bytes FrameReply(uint8_t service, uint8_t command, uint8_t sequence) {
     Bytes body{kFrameStart, kEscape, 0xDF, service, command};
@@ -32,8 +36,8 @@ Bytes BusyReply(uint8_t command) {
 }
 
 Bytes NotFoundReply() {
-    Bytes body{0x49, 0x00, 0x0F, kFrameStart, kEscape, 0xDF, 0x20, 0x86,
-               0x00, 0x00, 0x00, 0x01, 0x00, 0x00, kFrameEnd};
+    Bytes body{0x49, 0x00, 0x0F, kFrameStart, kEscape, 0xDF, 0x20,     0x86,
+               0x00, 0x00, 0x00, 0x01,        0x00,    0x00, kFrameEnd};
     return Reply(kNotFound, body);
 }
 
@@ -45,7 +49,9 @@ Bytes ListingHeader(uint8_t command) {
     return body;
 }
 
-Bytes ContinuationHeader() { return {0x48, 0x00, 0x00, kFrameStart}; }
+Bytes ContinuationHeader() {
+    return {0x48, 0x00, 0x00, kFrameStart};
+}
 
 Bytes FinishBody(uint8_t code, Bytes body) {
     body.push_back(kFrameEnd);

@@ -17,7 +17,9 @@ constexpr uint8_t kEscape = 0x7D;
 constexpr uint8_t kFrameEnd = 0x7E;
 constexpr uint8_t kFrameStart = 0xFF;
 
-inline bool NeedsEscape(uint8_t b) { return b == 0x7D || b == 0x7E || b == 0xFF; }
+inline bool NeedsEscape(uint8_t b) {
+    return b == 0x7D || b == 0x7E || b == 0xFF;
+}
 
 // Appends b escaped (one or two bytes).
 void AppendEscaped(Bytes& out, uint8_t b);
@@ -33,7 +35,7 @@ std::string HexLine(const uint8_t* data, size_t count);
 
 // Walks the bytes of a frame: numbers are escaped on the wire, names are sent as they are.
 class FieldReader {
-public:
+  public:
     FieldReader(const uint8_t* data, size_t count) : data_(data), count_(count) {}
 
     // One frame byte, undoing an escape pair. Empty when the data ran out.
@@ -47,7 +49,7 @@ public:
     size_t position() const { return position_; }
     bool escapedLast() const { return escapedLast_; }
 
-private:
+  private:
     const uint8_t* data_;
     size_t count_;
     size_t position_ = 0;
@@ -57,15 +59,17 @@ private:
 // Cuts the incoming byte stream into requests: an AT command runs up to its zero byte, a
 // packet is as long as its big-endian length at offsets 1 and 2 says.
 class RequestSplitter {
-public:
-    void Feed(const uint8_t* data, size_t count) { pending_.insert(pending_.end(), data, data + count); }
+  public:
+    void Feed(const uint8_t* data, size_t count) {
+        pending_.insert(pending_.end(), data, data + count);
+    }
     // The next whole request, or empty while it is still arriving.
     std::optional<Bytes> Next();
     // Forgets a partial request (the client went away).
     void Reset() { pending_.clear(); }
     bool Idle() const { return pending_.empty(); }
 
-private:
+  private:
     Bytes pending_;
 };
 

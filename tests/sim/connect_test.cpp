@@ -127,15 +127,14 @@ TEST_P(FailingPhoneTest, ConnectFailsWithItsCodeAndLeavesNoPort) {
     EXPECT_FALSE(PhoneIsConnected());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FailingPhoneTest,
-    ::testing::Values(FailingPhone{{"--obex-error"}, kNoObex},
-                      FailingPhone{{"--short-imei"}, kNoImei},
-                      FailingPhone{{"--silent"}, kNoImei},
-                      FailingPhone{{"--truncate-after", "1"}, kNoImei},
-                      FailingPhone{{"--truncate-after", "2"}, kNoObex},
-                      FailingPhone{{"--garbage-after", "2"}, kNoObex},
-                      FailingPhone{{"--hangup-after", "1"}, kNoObex}));
+INSTANTIATE_TEST_SUITE_P(Faults, FailingPhoneTest,
+                         ::testing::Values(FailingPhone{{"--obex-error"}, kNoObex},
+                                           FailingPhone{{"--short-imei"}, kNoImei},
+                                           FailingPhone{{"--silent"}, kNoImei},
+                                           FailingPhone{{"--truncate-after", "1"}, kNoImei},
+                                           FailingPhone{{"--truncate-after", "2"}, kNoObex},
+                                           FailingPhone{{"--garbage-after", "2"}, kNoObex},
+                                           FailingPhone{{"--hangup-after", "1"}, kNoObex}));
 
 TEST_F(ConnectTest, APortHeldByAnotherProgramDoesNotOpen) {
     ASSERT_TRUE(sim.Start());

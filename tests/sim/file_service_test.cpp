@@ -1,12 +1,13 @@
 // The link's file service against the simulator: listings, downloads, uploads and deletions,
 // byte for byte, and what a phone that stops answering does to them.
 
+#include "link/file_service.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 
-#include "link/file_service.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -83,7 +84,7 @@ Download Get(const char* file, const char* folder) {
 
 // A test whose phone serves a copy of the sample kept in a folder the test can look into.
 class FileServiceTest : public SimTest {
-protected:
+  protected:
     void StartWithStore(std::vector<std::string> args = {}) {
         fs::copy(ZORVAK_SAMPLE_DIR, store.path(), fs::copy_options::recursive);
         args.insert(args.begin(), {"--store", store.path().string()});
@@ -105,14 +106,19 @@ struct RoundTrip {
 
 class RoundTripTest : public FileServiceTest, public ::testing::WithParamInterface<RoundTrip> {};
 
+std::string RoundTripName(const ::testing::TestParamInfo<RoundTrip>& info) {
+    return "Size" + std::to_string(info.param.size) + "Name" +
+           std::to_string(std::strlen(info.param.name));
+}
+
 TEST_P(RoundTripTest, PutThenGetGivesTheSameBytes) {
     StartWithStore();
     const RoundTrip& trip = GetParam();
     Bytes data = HeavyInEscapes(trip.size, static_cast<unsigned>(trip.size));
     TransferReport put;
-    EXPECT_EQ(PhonePutFile(trip.name, "Audios", static_cast<uint32_t>(data.size()), data.data(),
-                           &put),
-              1);
+    EXPECT_EQ(
+        PhonePutFile(trip.name, "Audios", static_cast<uint32_t>(data.size()), data.data(), &put),
+        1);
     EXPECT_EQ(put.outcome, TransferOutcome::Complete);
     EXPECT_EQ(put.bytes, data.size());
     EXPECT_EQ(ReadFile(store.path() / "Audios" / trip.name), data);
@@ -127,31 +133,25 @@ TEST_P(RoundTripTest, PutThenGetGivesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RoundTripTest,
-    ::testing::Values(RoundTrip{1, "Tone.bin"}, RoundTrip{2, "a.bin"},
-                      RoundTrip{125, "Tone.bin"},  // the size itself holds a 0x7D
-                      RoundTrip{255, "ab.bin"}, RoundTrip{915, "Tone.bin"},
-                      RoundTrip{916, "Tone.bin"}, RoundTrip{917, "abc.bin"},
-                      RoundTrip{918, "Tone.bin"}, RoundTrip{955, "a.bin"},
-                      RoundTrip{956, "Tone.bin"}, RoundTrip{1910, "ab.bin"},
-                      RoundTrip{4055, "Tone.bin"}, RoundTrip{4056, "Tone.bin"},
-                      RoundTrip{4057, "Tone.bin"}, RoundTrip{4058, "abc.bin"},
-                      RoundTrip{4071, "a.bin"}, RoundTrip{4072, "ab.bin"},
-                      RoundTrip{4073, "abc.bin"}, RoundTrip{8112, "Tone.bin"},
-                      RoundTrip{10000, "Tone.bin"}, RoundTrip{65536, "abc.bin"},
-                      RoundTrip{3 * 1024 * 1024, "Tone.bin"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        return "Size" + std::to_string(info.param.size) + "Name" +
-               std::to_string(name.size());
-    });
+    ::testing::Values(
+        RoundTrip{1, "Tone.bin"}, RoundTrip{2, "a.bin"},
+        RoundTrip{125, "Tone.bin"},  // the size itself holds a 0x7D
+        RoundTrip{255, "ab.bin"}, RoundTrip{915, "Tone.bin"}, RoundTrip{916, "Tone.bin"},
+        RoundTrip{917, "abc.bin"}, RoundTrip{918, "Tone.bin"}, RoundTrip{955, "a.bin"},
+        RoundTrip{956, "Tone.bin"}, RoundTrip{1910, "ab.bin"}, RoundTrip{4055, "Tone.bin"},
+        RoundTrip{4056, "Tone.bin"}, RoundTrip{4057, "Tone.bin"}, RoundTrip{4058, "abc.bin"},
+        RoundTrip{4071, "a.bin"}, RoundTrip{4072, "ab.bin"}, RoundTrip{4073, "abc.bin"},
+        RoundTrip{8112, "Tone.bin"}, RoundTrip{10000, "Tone.bin"}, RoundTrip{65536, "abc.bin"},
+        RoundTrip{3 * 1024 * 1024, "Tone.bin"}),
+    RoundTripName);
 
 // Sizes with two of their bytes escaped (0x7D7D, 0xFFFF) move the data of the first download
 // reply by two bytes, which reading it at fixed offsets does not follow: the download then
 // comes back shifted by one byte and reported complete. Enable once the first reply is walked
 // like the acknowledgement replies.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SizesWithTwoEscapedBytes, RoundTripTest,
-                         ::testing::Values(RoundTrip{32125, "a.bin"},
-                                           RoundTrip{65535, "ab.bin"}));
+                         ::testing::Values(RoundTrip{32125, "a.bin"}, RoundTrip{65535, "ab.bin"}),
+                         RoundTripName);
 
 TEST_F(FileServiceTest, AnEmptyFileOnThePhoneDownloadsAsEmpty) {
     WriteFile(store.path() / "empty.mid", {});
@@ -213,8 +213,7 @@ TEST_F(FileServiceTest, NamesThatClimbOutOfThePhoneAreRefused) {
 TEST_F(FileServiceTest, ShortFoldersListInOneReply) {
     StartWithStore();
     for (const char* folder : {"Audios", "Java", "Videos", "Images"}) {
-        EXPECT_EQ(Entries(PhoneListFolder(folder)), SortedFilesIn(store.path() / folder))
-            << folder;
+        EXPECT_EQ(Entries(PhoneListFolder(folder)), SortedFilesIn(store.path() / folder)) << folder;
     }
     ExpectNoComplaints();
 }
@@ -247,8 +246,7 @@ TEST_F(FileServiceTest, ALongFolderComesInPagesAndContinuations) {
         positions.push_back(request.substr(at, request.find("3f0007", at) - at));
     }
     EXPECT_GE(continuations, 4);  // at least one for every page but the last
-    EXPECT_EQ(positions,
-              (std::vector<std::string>{"0000", "3f00", "7f00", "bf00", "7ddf00"}));
+    EXPECT_EQ(positions, (std::vector<std::string>{"0000", "3f00", "7f00", "bf00", "7ddf00"}));
     ExpectNoComplaints();
 }
 
@@ -346,8 +344,8 @@ TEST_P(BrokenDownloadTest, EndsAsBrokenOffWithinTheTimeOut) {
         ASSERT_EQ(got.data.size(), data.size());
         size_t n = got.report.bytes;
         EXPECT_TRUE(std::equal(data.begin(), data.begin() + n, got.data.begin()));
-        EXPECT_TRUE(std::all_of(got.data.begin() + n, got.data.end(),
-                                [](uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(got.data.begin() + n, got.data.end(), [](uint8_t b) { return b == 0; }));
     }
 }
 
@@ -356,19 +354,36 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenDownloadTest,
                                            Breakage{{"--hangup-after", "40"}},
                                            Breakage{{"--truncate-after", "40"}}));
 
-class BrokenUploadTest : public FileServiceTest,
-                         public ::testing::WithParamInterface<Breakage> {};
+class BrokenUploadTest : public FileServiceTest, public ::testing::WithParamInterface<Breakage> {};
 
 TEST_P(BrokenUploadTest, EndsAsBrokenOffAndStoresNothing) {
     Link().timeoutMs = 1000;
     StartWithStore(GetParam().args);
     Bytes data = HeavyInEscapes(200 * 1024, 12);
     TransferReport put;
-    EXPECT_EQ(PhonePutFile("long.bin", "Audios", static_cast<uint32_t>(data.size()), data.data(),
-                           &put),
-              1);
+    EXPECT_EQ(
+        PhonePutFile("long.bin", "Audios", static_cast<uint32_t>(data.size()), data.data(), &put),
+        1);
     EXPECT_EQ(put.outcome, TransferOutcome::BrokenOff);
     EXPECT_LT(put.bytes, data.size());
+    EXPECT_FALSE(fs::exists(store.path() / "Audios" / "long.bin"));
+}
+
+// A reply cut short makes the link give up on the upload part-way through a block; the
+// phone must take what comes next as new requests, not as more of that block.
+TEST_F(FileServiceTest, AnUploadGivenUpLeavesThePhoneUsable) {
+    Link().timeoutMs = 1000;
+    StartWithStore({"--truncate-after", "30"});
+    Bytes data = HeavyInEscapes(200 * 1024, 13);
+    TransferReport broken;
+    PhonePutFile("long.bin", "Audios", static_cast<uint32_t>(data.size()), data.data(), &broken);
+    EXPECT_EQ(broken.outcome, TransferOutcome::BrokenOff);
+    EXPECT_EQ(Entries(PhoneListFolder("Audios")), SortedFilesIn(store.path() / "Audios"));
+    Bytes small = HeavyInEscapes(5000, 14);
+    TransferReport put;
+    PhonePutFile("small.bin", "Audios", static_cast<uint32_t>(small.size()), small.data(), &put);
+    EXPECT_EQ(put.outcome, TransferOutcome::Complete);
+    EXPECT_EQ(ReadFile(store.path() / "Audios" / "small.bin"), small);
     EXPECT_FALSE(fs::exists(store.path() / "Audios" / "long.bin"));
 }
 

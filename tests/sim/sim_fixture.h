@@ -11,7 +11,7 @@
 #include "sim_process.h"
 
 class SimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedTimeout_ = Link().timeoutMs;
         SetProgressCallback(nullptr);
@@ -30,7 +30,7 @@ protected:
 
     SimProcess sim;
 
-private:
+  private:
     int savedTimeout_ = 4000;
 };
 
@@ -42,6 +42,8 @@ inline std::string ShortPacket(int service, int command, int sequence) {
                   sequence);
     return hex;
 }
-inline std::string Ping(int sequence) { return ShortPacket(0x00, 0xA1, sequence); }
+inline std::string Ping(int sequence) {
+    return ShortPacket(0x00, 0xA1, sequence);
+}
 const std::string kClosing = "83001170000eff7ddf00822b000008007e";
 }  // namespace wire

@@ -10,7 +10,7 @@
 #include <vector>
 
 class SimProcess {
-public:
+  public:
     SimProcess() = default;
     ~SimProcess() { Stop(); }
     SimProcess(const SimProcess&) = delete;
@@ -36,7 +36,7 @@ public:
     // never did.
     bool WaitForRequest(const std::string& hex, int count = 1) const;
 
-private:
+  private:
     std::vector<std::string> LogLines() const;
 
     pid_t pid_ = -1;
@@ -47,12 +47,12 @@ private:
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "MessageTone/Message1.mid"},
                       Resolution{"Audios", "./x//y", "Audios/x/y"},
                       Resolution{"Audios", "../../etc/passwd", nullptr},
-                      Resolution{"Audios", "../..", nullptr},
-                      Resolution{"Audios", "..", nullptr},
+                      Resolution{"Audios", "../..", nullptr}, Resolution{"Audios", "..", nullptr},
                       Resolution{"..", "x", nullptr},
                       Resolution{"Audios", "/etc/passwd", "Audios/etc/passwd"},
                       Resolution{"Audios", "", nullptr}));

@@ -1,8 +1,8 @@
 // The simulator's view of the wire: splitting the stream into requests, and escaping.
 
-#include <gtest/gtest.h>
-
 #include "sim/wire.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
