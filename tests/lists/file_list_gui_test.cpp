@@ -180,6 +180,14 @@ private slots:
         QVERIFY(qRed(cell.pixel(25, 25)) > 200 && qGreen(cell.pixel(25, 25)) < 60);
     }
 
+    void aBusyPhoneStillFillsTheView() {
+        // The listing and the first thumbnail requests are answered busy and asked again.
+        if (!Connect(SmallPhone(), {"--busy", "3"})) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Images);
+        QCOMPARE(m_list->count(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(ThumbnailsShown(*m_list), 2, kWait);
+    }
+
     void showingImagesTwiceDoesNotGrowThePictures() {
         if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
         for (int run = 0; run < 2; ++run) {
