@@ -228,6 +228,23 @@ private slots:
         QCOMPARE(m_list->m_javaSlots[2], 77);
     }
 
+    void theSlotTableStopsAtSixtyFourRows() {
+        QList<StoreFile> files;
+        for (int slot = 0; slot < 70; ++slot) {
+            QByteArray name = "App " + QByteArray::number(slot);
+            files.append(StoreFile{QStringLiteral("Java/%1.jad").arg(slot, 2, 10, QLatin1Char('0')),
+                                   Descriptor(name.constData())});
+        }
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Java);
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), kJavaSlotRows, kWait);
+        platform::NamedLock thumb(UiLock(kLockThumb));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_list->count(), kJavaSlotRows);
+        QCOMPARE(QByteArray(m_list->m_javaNames[63]), QByteArray("App 63"));
+        QCOMPARE(m_list->m_javaSlots[63], 63);
+    }
+
     void undeliveredDescriptorsGoLast() {
         QList<StoreFile> files = SmallPhone();
         files.append(StoreFile{"Java/02.jad", Descriptor("Gone")});
