@@ -88,7 +88,9 @@ void CMainDlg::FillPortBox() {
     });
 }
 
-void CMainDlg::SaveData() { m_portName = m_portBox->currentText(); }
+void CMainDlg::SaveData() {
+    m_portName = m_portBox->currentText();
+}
 
 void CMainDlg::OnConnect() {
     SaveData();
@@ -180,8 +182,8 @@ void CMainDlg::LayOutLists() {
     int rightMargin = qRound(m_unitX);
     int height = std::max(0, this->height() - m_listTop - bottomMargin);
     m_categoryList->setGeometry(categories.x(), m_listTop, categories.width(), height);
-    m_fileList->setGeometry(files.x(), m_listTop,
-                            std::max(0, width() - files.x() - rightMargin), height);
+    m_fileList->setGeometry(files.x(), m_listTop, std::max(0, width() - files.x() - rightMargin),
+                            height);
 }
 
 void CMainDlg::resizeEvent(QResizeEvent* event) {

@@ -23,14 +23,14 @@ class QPushButton;
 
 // How the dialog reaches the transfer side: the file list's drop target and its drag source.
 struct TransferHooks {
-    DropTargetFactory dropTarget;                        // none: the list takes no drops
+    DropTargetFactory dropTarget;                          // none: the list takes no drops
     std::function<void(CFileListCtrl&)> attachDragSource;  // none: nothing can be dragged out
 };
 
 class CMainDlg : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // portName preselects the port box (empty: the user picks or types one).
     explicit CMainDlg(QWidget* parent = nullptr, const QString& portName = QString(),
                       TransferHooks hooks = {});
@@ -45,11 +45,11 @@ public:
     CFileListCtrl* FileList() const { return m_fileList; }
     QString PortName() const { return m_portName; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     bool OnInitDialog(const TransferHooks& hooks);
     void FillPortBox();
     void SaveData();

@@ -8,8 +8,7 @@ namespace {
 
 QStringList Entries(const QString& folder, const QStringList& patterns) {
     QDir dir(folder);
-    return dir.entryList(patterns, QDir::System | QDir::Files | QDir::NoDotAndDotDot,
-                         QDir::Name);
+    return dir.entryList(patterns, QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace

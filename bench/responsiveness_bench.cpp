@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     CFileListCtrl* files = dialog.FileList();
 
     QElapsedTimer clock;
-    qint64 lastTick = 0, longestStall = 0, stallEndedAt = 0, lastThumbnailAt = 0, listingShownAt = 0;
+    qint64 lastTick = 0, longestStall = 0, stallEndedAt = 0, lastThumbnailAt = 0,
+           listingShownAt = 0;
     int pictures = 0;
     std::atomic<bool> loaderEnded{false};
     bool watching = false;
@@ -88,8 +89,9 @@ int main(int argc, char** argv) {
     std::printf("thumbnails shown:                   %d\n", shown);
     std::printf("listing shown after (GUI thread):   %lld ms\n", (long long)listingShownAt);
     std::printf("last thumbnail shown after:         %lld ms\n", (long long)lastThumbnailAt);
-    std::printf("longest GUI stall while filling:    %lld ms, ended at %lld ms (target: at most 50 ms)\n",
-                (long long)longestStall, (long long)stallEndedAt);
+    std::printf(
+        "longest GUI stall while filling:    %lld ms, ended at %lld ms (target: at most 50 ms)\n",
+        (long long)longestStall, (long long)stallEndedAt);
     files->StopLoaders();
     platform::NamedLock lg(UiLock(kLockLG));
     PhoneDisconnect();

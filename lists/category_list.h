@@ -10,7 +10,7 @@
 class CCategoryListCtrl : public QListWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit CCategoryListCtrl(QWidget* parent = nullptr);
 
     // Adds the five pictures and places item i at (10, 10 + 74 * i). Called once.
@@ -19,16 +19,16 @@ public:
     // The index of the item most recently selected, or -1.
     int SelectionMark() const { return currentRow(); }
 
-signals:
+  signals:
     // Every left click in the list, on an item or not (the click notification).
     void Clicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     // The view's own layout runs again on showing and resizing; the places stay.
     void doItemsLayout() override;
 
-private:
+  private:
     void PlaceItems();
 
     CImageList m_images{QSize(64, 64)};

@@ -27,7 +27,9 @@ constexpr std::array<CustomTone, kCustomToneCount> kTones = {{
 
 }  // namespace
 
-const std::array<CustomTone, kCustomToneCount>& CustomToneTable() { return kTones; }
+const std::array<CustomTone, kCustomToneCount>& CustomToneTable() {
+    return kTones;
+}
 
 int CustomToneRowByName(const char* name) {
     for (size_t row = 0; row < kTones.size(); ++row) {

@@ -17,7 +17,7 @@ class QDropEvent;
 class CFileListCtrl;
 
 class DropHandler {
-public:
+  public:
     virtual ~DropHandler() = default;
     virtual void OnDragEnter(QDragEnterEvent* event) = 0;
     virtual void OnDragOver(QDragMoveEvent* event) = 0;

@@ -2,8 +2,8 @@
 
 AudioIcon IconForFileName(std::string_view name) {
     size_t dot = name.rfind('.');
-    std::string_view extension = (dot == std::string_view::npos || dot == 0) ? name
-                                                                             : name.substr(dot);
+    std::string_view extension =
+        (dot == std::string_view::npos || dot == 0) ? name : name.substr(dot);
     if (extension == ".midi") return AudioIcon::Midi;
     if (extension == ".mp3") return AudioIcon::Mp3;
     if (extension == ".wav") return AudioIcon::Wav;

@@ -37,7 +37,7 @@ std::string ListFolderUnderLG(const char* folder) {
 // Keeps a gap between the names of neighbouring items: a name wraps a little short of its
 // grid cell.
 class SpacedItemDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem narrower(option);
@@ -45,7 +45,7 @@ public:
         return QStyledItemDelegate::sizeHint(narrower, index);
     }
 
-private:
+  private:
     static constexpr int kGap = 6;
 };
 
@@ -77,7 +77,9 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListWidget(parent) {
     ShowSelectionWithoutFocus(this);
 }
 
-CFileListCtrl::~CFileListCtrl() { StopLoaders(); }
+CFileListCtrl::~CFileListCtrl() {
+    StopLoaders();
+}
 
 void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
     m_soundIcon = AddPngResource(kSoundPng, m_audioImages);
@@ -91,8 +93,7 @@ void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
         m_dropTarget = factory(*this);
         if (!m_dropTarget) {
             QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                            QStringLiteral("Error Registering Drop Target"), QMessageBox::Ok,
-                            this);
+                            QStringLiteral("Error Registering Drop Target"), QMessageBox::Ok, this);
             box.exec();
         }
     }
@@ -121,10 +122,18 @@ void CFileListCtrl::ShowCategory(int category) {
     switch (category) {
         case Audios:
         case Images:
-        case Videos: FillFolder(category); break;
-        case Java: FillJava(); break;
-        case Custom: FillCustomTones(); break;
-        default: FillSplash(); break;
+        case Videos:
+            FillFolder(category);
+            break;
+        case Java:
+            FillJava();
+            break;
+        case Custom:
+            FillCustomTones();
+            break;
+        default:
+            FillSplash();
+            break;
     }
 }
 
@@ -221,10 +230,14 @@ int CFileListCtrl::ItemImage(int index) const {
 
 int CFileListCtrl::IconForFileName(const QByteArray& name) const {
     switch (::IconForFileName(std::string_view(name.constData(), name.size()))) {
-        case AudioIcon::Midi: return m_midiIcon;
-        case AudioIcon::Mp3: return m_mp3Icon;
-        case AudioIcon::Wav: return m_wavIcon;
-        case AudioIcon::Sound: break;
+        case AudioIcon::Midi:
+            return m_midiIcon;
+        case AudioIcon::Mp3:
+            return m_mp3Icon;
+        case AudioIcon::Wav:
+            return m_wavIcon;
+        case AudioIcon::Sound:
+            break;
     }
     return m_soundIcon;
 }

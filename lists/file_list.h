@@ -27,7 +27,7 @@ constexpr int kJavaNameSize = 64;
 class CFileListCtrl : public QListWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit CFileListCtrl(QWidget* parent = nullptr);
     // Stops the loader first, so that no background thread uses the list afterwards.
     ~CFileListCtrl() override;
@@ -90,7 +90,7 @@ public:
     // The begin-drag notification's handler (the drag source); none: items cannot be dragged.
     std::function<void()> m_beginDrag;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -98,7 +98,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
-private:
+  private:
     void FillFolder(int category);
     void FillJava();
     void FillCustomTones();

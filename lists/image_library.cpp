@@ -43,7 +43,9 @@ QImage FlattenOntoWhite(const uint8_t* rgba, int width, int height) {
         const uint8_t* pixel = rgba + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x, pixel += 4) {
             int alpha = pixel[3];
-            auto blend = [alpha](int colour) { return (colour * alpha + 255 * (255 - alpha)) / 255; };
+            auto blend = [alpha](int colour) {
+                return (colour * alpha + 255 * (255 - alpha)) / 255;
+            };
             line[x] = qRgb(blend(pixel[0]), blend(pixel[1]), blend(pixel[2]));
         }
     }

@@ -18,4 +18,6 @@ QIcon CImageList::At(int index) const {
     return m_icons[static_cast<size_t>(index)];
 }
 
-int AddPngResource(int id, CImageList& list) { return list.Add(LoadPngResource(id)); }
+int AddPngResource(int id, CImageList& list) {
+    return list.Add(LoadPngResource(id));
+}

@@ -10,7 +10,7 @@
 #include <vector>
 
 class CImageList {
-public:
+  public:
     explicit CImageList(QSize cell) : m_cell(cell) {}
 
     QSize CellSize() const { return m_cell; }
@@ -25,7 +25,7 @@ public:
     // The picture at index, or a null icon for an index outside the list.
     QIcon At(int index) const;
 
-private:
+  private:
     QSize m_cell;
     std::vector<QIcon> m_icons;
 };

@@ -9,8 +9,7 @@ namespace {
 constexpr std::string_view kNameKey = "MIDlet-Name";
 
 bool IsSkippedBeforeValue(char c) {
-    return c == ':' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-           c == '\r';
+    return c == ':' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // The descriptor as text: every byte but the last, up to the first zero byte.

@@ -19,9 +19,9 @@
 class CFileListCtrl;
 
 struct LoaderJob {
-    CFileListCtrl* list = nullptr;  // receives the queued changes; outlives the run
-    uint64_t token = 0;             // LoaderRunToken when the job was made
-    int category = 0;               // Images or Videos for thumbnails
+    CFileListCtrl* list = nullptr;      // receives the queued changes; outlives the run
+    uint64_t token = 0;                 // LoaderRunToken when the job was made
+    int category = 0;                   // Images or Videos for thumbnails
     std::vector<QByteArray> itemTexts;  // the items' names when the run was started
     std::string listing;                // the "Java" listing for the name loader
 };

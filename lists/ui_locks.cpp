@@ -13,4 +13,6 @@ void CreateUiLocks() {
 
 // Opening by name also creates, so that a list made before start-up created the locks still
 // has real ones to take.
-platform::NamedMutex* UiLock(const char* name) { return platform::CreateNamedMutex(name); }
+platform::NamedMutex* UiLock(const char* name) {
+    return platform::CreateNamedMutex(name);
+}

@@ -1,16 +1,17 @@
 // The main dialog driven as the user drives it, against zorvak-phonesim on a pseudo-terminal.
+#include "app/main_dialog.h"
+
 #include <QComboBox>
-#include <QFile>
 #include <QDragEnterEvent>
-#include <QMimeData>
-#include <QUrl>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
-#include "app/main_dialog.h"
 #include "link/connection.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"
@@ -23,7 +24,7 @@
 class MainDialogTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QPushButton* Button(CMainDlg& dialog, const char* name) {
         return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
     }
@@ -43,7 +44,7 @@ private:
         return false;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(InitImageLibrary());
         CreateUiLocks();
@@ -60,8 +61,10 @@ private slots:
             const char* name;
             const char* accessible;
         };
-        for (Control c : {Control{"connect_1000", "Connect"}, {"disconnect_1001", "Disconnect"},
-                          {"categories_1002", "Categories"}, {"files_1004", "Files"},
+        for (Control c : {Control{"connect_1000", "Connect"},
+                          {"disconnect_1001", "Disconnect"},
+                          {"categories_1002", "Categories"},
+                          {"files_1004", "Files"},
                           {"port_1008", "Port"}}) {
             auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(c.name));
             QVERIFY2(widget, c.name);
@@ -71,7 +74,8 @@ private slots:
         QCOMPARE(Button(dialog, "disconnect_1001")->text(), QStringLiteral("Disconnect"));
         auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
         QVERIFY(port->count() >= 30);
-        for (int i = 0; i < 30; ++i) QCOMPARE(port->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(port->itemText(i), QStringLiteral("COM%1").arg(i + 1));
         QCOMPARE(port->currentText(), QString());
         QVERIFY(!dialog.windowIcon().isNull());
         // The template's proportions: 380 units across, the categories 58 and the files 321.
@@ -119,10 +123,19 @@ private slots:
         struct Recorder : DropHandler {
             QStringList* calls;
             explicit Recorder(QStringList* c) : calls(c) {}
-            void OnDragEnter(QDragEnterEvent* e) override { *calls << "enter"; e->accept(); }
-            void OnDragOver(QDragMoveEvent* e) override { *calls << "over"; e->accept(); }
+            void OnDragEnter(QDragEnterEvent* e) override {
+                *calls << "enter";
+                e->accept();
+            }
+            void OnDragOver(QDragMoveEvent* e) override {
+                *calls << "over";
+                e->accept();
+            }
             void OnDragLeave(QDragLeaveEvent*) override { *calls << "leave"; }
-            void OnDrop(QDropEvent* e) override { *calls << "drop"; e->accept(); }
+            void OnDrop(QDropEvent* e) override {
+                *calls << "drop";
+                e->accept();
+            }
         };
         QStringList calls;
         CFileListCtrl* owner = nullptr;
@@ -186,8 +199,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("silent phone") << QStringList{QStringLiteral("--silent")} << kNoImei;
         QTest::newRow("short IMEI") << QStringList{QStringLiteral("--short-imei")} << kNoImei;
-        QTest::newRow("no exchange mode") << QStringList{QStringLiteral("--obex-error")}
-                                          << kNoObex;
+        QTest::newRow("no exchange mode") << QStringList{QStringLiteral("--obex-error")} << kNoObex;
     }
     void failedConnectsShowTheirMessage() {
         QFETCH(QStringList, arguments);
@@ -279,8 +291,11 @@ private slots:
             int category;
             const char* file;
         };
-        for (View view : {View{Audios, "audios"}, {Images, "images"}, {Videos, "videos"},
-                          {Java, "java"}, {Custom, "custom"}}) {
+        for (View view : {View{Audios, "audios"},
+                          {Images, "images"},
+                          {Videos, "videos"},
+                          {Java, "java"},
+                          {Custom, "custom"}}) {
             ClickItem(dialog.CategoryList(), view.category);
             QTest::qWait(300);
             platform::NamedLock thumb(UiLock(kLockThumb));  // the loader has finished

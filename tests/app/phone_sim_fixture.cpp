@@ -15,7 +15,9 @@
 #define ZORVAK_PHONESIM ""
 #endif
 
-PhoneSim::~PhoneSim() { Stop(); }
+PhoneSim::~PhoneSim() {
+    Stop();
+}
 
 QString PhoneSim::Binary() {
     QString path = QString::fromUtf8(ZORVAK_PHONESIM);
@@ -87,7 +89,9 @@ MessageBoxCatcher::MessageBoxCatcher() : m_timer(new QTimer) {
     m_timer->start(20);
 }
 
-MessageBoxCatcher::~MessageBoxCatcher() { delete m_timer; }
+MessageBoxCatcher::~MessageBoxCatcher() {
+    delete m_timer;
+}
 
 void MessageBoxCatcher::Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 class PhoneSim {
-public:
+  public:
     ~PhoneSim();
 
     // The simulator binary, or "" when it has not been built.
@@ -20,7 +20,7 @@ public:
 
     QString Port() const { return m_port; }
 
-private:
+  private:
     QProcess m_process;
     QString m_port;
 };
@@ -38,14 +38,14 @@ QByteArray MakeJpeg(int width, int height, Qt::GlobalColor colour);
 
 // Clicks OK in the next message box that shows up and keeps its caption, texts and icon.
 class MessageBoxCatcher {
-public:
+  public:
     MessageBoxCatcher();
     ~MessageBoxCatcher();
     bool Caught() const { return m_caught; }
     QString title, text, informativeText;
     int icon = -1;
 
-private:
+  private:
     void Poll();
     class QTimer* m_timer;
     bool m_caught = false;

@@ -1,8 +1,8 @@
 // The file list's views and its background loaders against zorvak-phonesim.
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstring>
 #include <QTest>
+#include <cstring>
 
 #include "../app/phone_sim_fixture.h"
 #include "link/connection.h"
@@ -73,7 +73,7 @@ int ThumbnailsShown(const CFileListCtrl& list) {
 class FileListGuiTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> m_store;
     PhoneSim m_sim;
     std::unique_ptr<CFileListCtrl> m_list;
@@ -96,7 +96,7 @@ private:
         return true;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(InitImageLibrary());
         CreateUiLocks();
@@ -110,9 +110,9 @@ private slots:
     void audiosShowTheirIconsByName() {
         if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
         m_list->ShowCategory(Audios);
-        const char* names[] = {"one.mid", "six.mp3", "song.MID", "tone.midi", "two.wav",
-                               "x.mp3.bak"};
-        AudioIcon icons[] = {AudioIcon::Midi, AudioIcon::Mp3,  AudioIcon::Sound,
+        const char* names[] = {"one.mid",   "six.mp3", "song.MID",
+                               "tone.midi", "two.wav", "x.mp3.bak"};
+        AudioIcon icons[] = {AudioIcon::Midi, AudioIcon::Mp3, AudioIcon::Sound,
                              AudioIcon::Midi, AudioIcon::Wav, AudioIcon::Sound};
         QCOMPARE(m_list->count(), 6);
         QCOMPARE(m_list->LargeImageList(), &m_list->AudioImages());

@@ -63,8 +63,8 @@ TEST(JavaDescriptor, EmptyFileGivesTheEntry) {
 
 TEST(JavaDescriptor, RecognisesDescriptorEntries) {
     for (const char* entry : {"07.jad", "63.jad", "ab.jad"}) EXPECT_TRUE(IsDescriptorEntry(entry));
-    for (const char* entry : {"07.jar", "7.jad", "007.jad", "contentInfo", "pushlist", "07.JAD",
-                              ""}) {
+    for (const char* entry :
+         {"07.jar", "7.jad", "007.jad", "contentInfo", "pushlist", "07.JAD", ""}) {
         EXPECT_FALSE(IsDescriptorEntry(entry)) << entry;
     }
 }

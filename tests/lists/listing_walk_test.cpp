@@ -22,23 +22,20 @@ TEST_P(ListingWalkTest, WalksAndShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Listings, ListingWalkTest,
-    ::testing::Values(
-        WalkCase{"one.mid:two.wav:six.mp3", {"one.mid", "two.wav", "six.mp3"},
-                 {"one.mid", "two.wav", "six.mp3"}},
-        WalkCase{"single.jpg", {"single.jpg"}, {"single.jpg"}},
-        // Two adjacent colons end the listing; what follows is not shown.
-        WalkCase{"a.jpg:b.jpg::c.jpg:d.jpg", {"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"}},
-        WalkCase{"", {""}, {}},
-        WalkCase{"a.jpg:", {"a.jpg", ""}, {"a.jpg"}},
-        // The first entry is always handed out, even when empty.
-        WalkCase{":a.jpg", {"", "a.jpg"}, {"a.jpg"}},
-        WalkCase{"::a.jpg", {""}, {}}));
+    ::testing::Values(WalkCase{"one.mid:two.wav:six.mp3",
+                               {"one.mid", "two.wav", "six.mp3"},
+                               {"one.mid", "two.wav", "six.mp3"}},
+                      WalkCase{"single.jpg", {"single.jpg"}, {"single.jpg"}},
+                      // Two adjacent colons end the listing; what follows is not shown.
+                      WalkCase{"a.jpg:b.jpg::c.jpg:d.jpg", {"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"}},
+                      WalkCase{"", {""}, {}}, WalkCase{"a.jpg:", {"a.jpg", ""}, {"a.jpg"}},
+                      // The first entry is always handed out, even when empty.
+                      WalkCase{":a.jpg", {"", "a.jpg"}, {"a.jpg"}}, WalkCase{"::a.jpg", {""}, {}}));
 
 TEST(ListingWalk, KeepsLongNamesWhole) {
     std::string longName(200, 'x');
     longName += ".jpg";
-    EXPECT_EQ(WalkListing("a.jpg:" + longName + ":b.jpg"),
-              (Entries{"a.jpg", longName, "b.jpg"}));
+    EXPECT_EQ(WalkListing("a.jpg:" + longName + ":b.jpg"), (Entries{"a.jpg", longName, "b.jpg"}));
 }
 
 TEST(ListingWalk, KeepsEightBitNames) {
