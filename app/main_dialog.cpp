@@ -29,14 +29,10 @@ const QRect kFileUnits(58, 18, 321, 236);
 
 const char* const kDevicePrefix = "\\\\.\\";
 
-QString PermissionAdvice(const QString& devicePath) {
+QString PermissionAdviceFor(const QString& devicePath) {
     std::string local = platform::LocalDevicePath(devicePath.toStdString());
-    QString group = QString::fromStdString(platform::DeviceGroup(local));
-    if (group.isEmpty()) group = QStringLiteral("dialout");
-    return QStringLiteral(
-               "You may not open %1. Ports like it belong to the group \"%2\"; add yourself "
-               "to it with\n\n    sudo usermod -aG %2 $USER\n\nthen log out and in again.")
-        .arg(QString::fromStdString(local), group);
+    return PermissionAdvice(QString::fromStdString(local),
+                            QString::fromStdString(platform::DeviceGroup(local)));
 }
 
 }  // namespace
@@ -111,7 +107,7 @@ void CMainDlg::ShowConnectionFailure(int code) {
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionFailedCaption),
                     QString::fromLatin1(ConnectionFailureMessage(code)), QMessageBox::Ok, this);
     if (code == kPortNotOpened && LastOpenError() == platform::OpenError::PermissionDenied) {
-        box.setInformativeText(PermissionAdvice(m_portName));
+        box.setInformativeText(PermissionAdviceFor(m_portName));
     }
     box.exec();
 }

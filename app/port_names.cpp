@@ -44,3 +44,11 @@ QStringList LocalSerialDevices(const QString& devRoot) {
 QString NormalizeTypedPort(const QString& typed) {
     return typed.startsWith('/') ? typed : typed.toUpper();
 }
+
+QString PermissionAdvice(const QString& localPath, const QString& group) {
+    QString owner = group.isEmpty() ? QStringLiteral("dialout") : group;
+    return QStringLiteral(
+               "You may not open %1. Ports like it belong to the group \"%2\"; add yourself "
+               "to it with\n\n    sudo usermod -aG %2 $USER\n\nthen log out and in again.")
+        .arg(localPath, owner);
+}

@@ -17,3 +17,7 @@ QStringList LocalSerialDevices(const QString& devRoot = QStringLiteral("/dev"));
 // A typed port name as the box keeps it: a path (starting with "/") as typed, anything else
 // (a COM name) in upper case.
 QString NormalizeTypedPort(const QString& typed);
+
+// What a user who may not open localPath needs to do: join the group that owns the device
+// (group; "dialout" when it is not known) and log in again.
+QString PermissionAdvice(const QString& localPath, const QString& group);

@@ -47,4 +47,12 @@ TEST(PortNames, TypedComNamesAreUpperCasedAndPathsKept) {
     EXPECT_EQ(NormalizeTypedPort(""), "");
 }
 
+TEST(PortNames, PermissionAdviceNamesTheGroup) {
+    QString advice = PermissionAdvice("/dev/ttyACM0", "uucp");
+    EXPECT_TRUE(advice.contains("/dev/ttyACM0"));
+    EXPECT_TRUE(advice.contains("sudo usermod -aG uucp $USER"));
+    EXPECT_TRUE(advice.contains("log out and in again"));
+    EXPECT_TRUE(PermissionAdvice("/dev/ttyS0", "").contains("sudo usermod -aG dialout $USER"));
+}
+
 }  // namespace
