@@ -34,19 +34,20 @@ std::string ListFolderUnderLG(const char* folder) {
     return listing ? std::string(listing) : std::string();
 }
 
-// Keeps a gap between the names of neighbouring items: a name wraps a little short of its
-// grid cell.
-class SpacedItemDelegate : public QStyledItemDelegate {
+// Gives every item the same size, a little short of its grid cell so that the names of
+// neighbouring items keep a gap. One size for all lets the view lay out hundreds of items
+// without measuring each name.
+class CellItemDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    void SetGrid(QSize grid) { m_itemSize = grid - QSize(2 * kGap, kGap); }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem narrower(option);
-        narrower.rect.adjust(kGap, 0, -kGap, 0);
-        return QStyledItemDelegate::sizeHint(narrower, index);
+        return m_itemSize.isValid() ? m_itemSize : QStyledItemDelegate::sizeHint(option, index);
     }
 
   private:
     static constexpr int kGap = 6;
+    QSize m_itemSize;
 };
 
 void ShowSelectionWithoutFocus(QWidget* widget) {
@@ -67,7 +68,7 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);  // a label edit is never kept
     setWordWrap(true);
-    setItemDelegate(new SpacedItemDelegate(this));
+    setItemDelegate(new CellItemDelegate(this));
     setDragEnabled(true);
     setAcceptDrops(true);
     // A static icon view turns drops off on its viewport, where drags arrive.
@@ -202,8 +203,12 @@ void CFileListCtrl::SetLargeImageList(CImageList* images) {
     // Room for a name of about sixteen characters on up to three lines under the picture.
     QFontMetrics metrics = fontMetrics();
     int averageChar = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26;
-    setGridSize(QSize(std::max(cell.width() + 24, 16 * averageChar + 8),
-                      cell.height() + 3 * metrics.height() + 10));
+    QSize grid(std::max(cell.width() + 24, 16 * averageChar + 8),
+               cell.height() + 3 * metrics.height() + 10);
+    static_cast<CellItemDelegate*>(itemDelegate())->SetGrid(grid);
+    setUniformItemSizes(false);  // forget the size of the last image list's items
+    setUniformItemSizes(true);
+    setGridSize(grid);
     for (int i = 0; i < count(); ++i) SetItemImage(item(i), ItemImage(i));
 }
 
