@@ -193,7 +193,8 @@ void CFileListCtrl::FillCustomTones() {
 void CFileListCtrl::FillSplash() {
     clear();
     SetLargeImageList(&m_splashImages);
-    InsertItem(0, QByteArray(), 0);
+    // The splash is a picture, not a file: nothing to select or drag.
+    InsertItem(0, QByteArray(), 0)->setFlags(Qt::ItemIsEnabled);
 }
 
 void CFileListCtrl::SetLargeImageList(CImageList* images) {
