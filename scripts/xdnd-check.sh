@@ -156,5 +156,30 @@ check "the other button cancels the drag: nothing dropped" \
 check "the other button cancels the drag: nothing downloaded" \
     bash -c "[ -z \"\$(ls -A '$work/run/temp')\" ]"
 
+# 4. Escape cancels a drag out too.
+"$build/tests/xdnd_peer" --target 900 0 "$work/target4.report" >"$work/target4.out" 2>&1 &
+pids+=($!)
+wait_for "$work/target4.out" "^ready"
+sleep 0.5
+mark_windows
+xdotool mousemove "$item_x" "$item_y"
+sleep 0.3
+xdotool mousedown 1
+for i in $(seq 1 8); do
+    xdotool mousemove $((item_x + (1000 - item_x) * i / 8)) $((item_y + (100 - item_y) * i / 8))
+    sleep 0.1
+done
+sleep 0.5
+xdotool key Escape
+sleep 0.3
+xdotool mousemove 1000 105
+sleep 0.3
+xdotool mouseup 1
+sleep 3
+check "Escape cancels the drag: nothing dropped" \
+    bash -c "! grep -q '^drop' '$work/target4.report'"
+check "Escape cancels the drag: nothing downloaded" \
+    bash -c "[ -z \"\$(ls -A '$work/run/temp')\" ]"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
