@@ -180,6 +180,11 @@ class MainDialogTest : public QObject {
         port->lineEdit()->clear();
         QTest::keyClicks(port->lineEdit(), QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(port->currentText(), QStringLiteral("/dev/ttyUSB0"));
+
+        // zorvak --port PATH preselects the box.
+        CMainDlg preselected(nullptr, QStringLiteral("/tmp/zorvak-phone"));
+        auto* box = preselected.findChild<QComboBox*>(QStringLiteral("port_1008"));
+        QCOMPARE(box->currentText(), QStringLiteral("/tmp/zorvak-phone"));
     }
 
     void emptyPortReportsThePortFailure() {
