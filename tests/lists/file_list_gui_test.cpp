@@ -107,6 +107,30 @@ class FileListGuiTest : public QObject {
         m_sim.Stop();
     }
 
+    void picturesDecodeUprightThroughDevIL() {
+        for (int id : {130, 131, 132, 133, 134, 136, 148, 149, 150, 151, 152, 154}) {
+            QImage decoded = LoadPngResource(id);
+            QImage reference(QStringLiteral(":/pictures/%1.png").arg(id));
+            QVERIFY2(!decoded.isNull(), qPrintable(QString::number(id)));
+            QCOMPARE(decoded, reference.convertToFormat(QImage::Format_RGB32));
+        }
+        QImage icon = LoadPngResource(128);  // transparent corners become the lists' white
+        QCOMPARE(QColor(icon.pixel(0, 0)), QColor(Qt::white));
+    }
+
+    void thumbnailsDecodeByTheirContent() {
+        QByteArray jpeg = MakeJpeg(30, 20, Qt::blue);
+        QImage decoded = DecodeImage(reinterpret_cast<const uint8_t*>(jpeg.constData()),
+                                     static_cast<size_t>(jpeg.size()));
+        QCOMPARE(decoded.size(), QSize(30, 20));
+        QVERIFY(qBlue(decoded.pixel(15, 10)) > 200 && qRed(decoded.pixel(15, 10)) < 60);
+        QByteArray junk("not a picture at all");
+        QVERIFY(DecodeImage(reinterpret_cast<const uint8_t*>(junk.constData()),
+                            static_cast<size_t>(junk.size()))
+                    .isNull());
+        QVERIFY(DecodeImage(nullptr, 0).isNull());
+    }
+
     void audiosShowTheirIconsByName() {
         if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
         m_list->ShowCategory(Audios);
