@@ -61,6 +61,8 @@ class CPhoneDataSource : public QMimeData {
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
+    // The dragged paths.
+    const CDropFileList& Names() const { return *m_names; }
     // How many times the download dialog ran (0 or 1).
     int Downloads() const { return m_downloads; }
     // Whether any file arrived in the download.

@@ -1,6 +1,7 @@
 // Uploads by drop, Java installs, custom tones, drag-out rendering, the Delete key and broken
 // transfers, against zorvak-phonesim on a pseudo-terminal.
 #include <QDir>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFile>
 #include <QMessageBox>
@@ -565,6 +566,44 @@ class TransferGuiTest : public QObject {
         QCOMPARE(data.Downloads(), 0);
         QCOMPARE(m_shown.size(), 0);
         QCOMPARE(OnBeginDragFiles(*m_list), 1);  // the splash: nothing to drag
+    }
+
+    void dragOutOffersOnePathPerSelectedItem() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        Show(Audios, 0);
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        // The store cannot hold names with '/' or "..": they come from the listing here.
+        m_list->clear();
+        for (const char* name : {"a.mid", "b/../c.mid", "d.mid", ".."}) m_list->addItem(name);
+        for (int i : {0, 1, 3}) m_list->item(i)->setSelected(true);
+        QStringList paths;
+        QList<QByteArray> phoneNames;
+        // The drag lives until its deferred deletion, whether exec returned at once (offscreen)
+        // or runs a loop of its own.
+        auto grab = [&] {
+            auto* drag = m_list->findChild<QDrag*>();
+            auto* data = drag ? qobject_cast<CPhoneDataSource*>(drag->mimeData()) : nullptr;
+            if (data == nullptr || !paths.isEmpty()) return;
+            for (int i = 0; i < data->Names().GetPathCount(); ++i) {
+                paths.append(data->Names().GetPath(i));
+                phoneNames.append(data->Names().GetPhoneName(i));
+            }
+        };
+        QObject scope;  // the timer goes with this test
+        QTimer::singleShot(0, &scope, [&] {
+            grab();
+            QDrag::cancel();
+        });
+        int result = OnBeginDragFiles(*m_list);
+        grab();
+        const QString temp = QDir::current().absoluteFilePath("temp");
+        QDir::setCurrent(before);
+        QCOMPARE(result, 0);
+        QVERIFY(QFileInfo(temp).isDir());
+        QCOMPARE(paths, (QStringList{temp + "/a.mid", temp + "/b_.._c.mid", temp + "/___"}));
+        QCOMPARE(phoneNames, (QList<QByteArray>{"a.mid", "b/../c.mid", ".."}));
     }
 
     void safeLocalNames() {
