@@ -1,8 +1,10 @@
 // Transfer speed of the link through zorvak-phonesim on a pseudo-terminal, against the floor
-// the protocol itself sets: the same packets exchanged by a bare loop with an instant
-// responder on the same kind of terminal. Prints its figures; passes or fails nothing.
+// the protocol itself sets: the same packets exchanged with an instant responder on the same
+// kind of terminal. Prints its figures; passes or fails nothing.
 //
-//   (b) a 4 MiB upload and download at full speed, as a fraction of the floor's speed;
+//   (b) a 4 MiB upload and download at full speed, as a fraction of the floor's speed: the
+//       same link code against a thread that answers each request at once with the reply
+//       the simulator gave it (so the ratio is the simulator's own cost);
 //   (c) a 32 KiB upload and download on a line paced to 9600 baud, as payload bytes per
 //       second against the line's 960 and against what the packets' framing allows.
 
@@ -15,12 +17,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "link/connection.h"
@@ -191,16 +195,24 @@ Timed RunTransfer(const std::string& path, const Bytes& data, bool record) {
     return result;
 }
 
-// ---- the floor: the same packets, a bare loop and an instant responder ----
+// ---- the floor: the same packets, answered at once by a bare loop ----
+//
+// The link runs exactly as against the simulator; only the phone differs: a thread that reads
+// each request and writes the reply the simulator gave to it in the recording run, canned.
 
-bool ReadExactly(int fd, uint8_t* data, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = read(fd, data + done, count - done);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+bool IsPing(const Bytes& request) {
+    return request.size() >= 17 && request[9] == 0x00 && request[10] == 0xA1;
+}
+
+// Drops the keep-alive's pings, which fall wherever the thread's clock puts them.
+Exchange WithoutPings(const Exchange& exchange) {
+    Exchange kept;
+    for (size_t i = 0; i < exchange.requests.size() && i < exchange.replies.size(); ++i) {
+        if (IsPing(exchange.requests[i])) continue;
+        kept.requests.push_back(exchange.requests[i]);
+        kept.replies.push_back(exchange.replies[i]);
     }
-    return true;
+    return kept;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t count) {
@@ -213,41 +225,89 @@ bool WriteAll(int fd, const uint8_t* data, size_t count) {
     return true;
 }
 
-// Reads one packet or reply: its three-byte head, then the rest its length announces.
-bool ReadPacket(int fd, uint8_t* buffer) {
-    if (!ReadExactly(fd, buffer, 3)) return false;
-    size_t length = static_cast<size_t>(buffer[1]) << 8 | buffer[2];
-    return length >= 3 && ReadExactly(fd, buffer + 3, length - 3);
-}
+class FloorPhone {
+  public:
+    // inChild: answer from a child process instead of a thread, as the simulator does.
+    FloorPhone(std::vector<Bytes> replies, bool inChild) : replies_(std::move(replies)) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        path_ = ptsname(master_);
+        termios raw{};
+        tcgetattr(master_, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(master_, TCSANOW, &raw);
+        if (!inChild) {
+            responder_ = std::thread([this] { Serve(); });
+            return;
+        }
+        child_ = fork();
+        if (child_ == 0) {
+            Serve();
+            _exit(0);
+        }
+    }
+    ~FloorPhone() {
+        if (responder_.joinable()) responder_.join();
+        if (child_ > 0) waitpid(child_, nullptr, 0);
+        if (master_ >= 0) close(master_);
+    }
+    const std::string& path() const { return path_; }
 
-double FloorSeconds(const Exchange& exchange) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
-    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-
-    std::thread responder([&] {
-        uint8_t buffer[70000];
-        for (const Bytes& reply : exchange.replies) {
-            if (!ReadPacket(master, buffer) || !WriteAll(master, reply.data(), reply.size())) {
-                return;
+  private:
+    void Serve() {
+        static const std::string kImei = "AT+CGSN\r\r\n352099001761481\r\n\r\nOK\r\n";
+        static const std::string kObex = "AT*EOBEX\r\r\nCONNECT\r\n";
+        static const Bytes kConnected = {0xA0, 0x00, 0x07, 0x10, 0x00, 0x04, 0x00};
+        static const Bytes kFrame = {0xA0, 0x00, 0x0E, 0xFF, 0x7D, 0xDF, 0x00,
+                                     0xA1, 0x08, 0x00, 0x00, 0x08, 0x00, 0x7E};
+        Bytes pending;
+        uint8_t buffer[4096];
+        size_t next = 0;
+        for (;;) {
+            ssize_t got = read(master_, buffer, sizeof buffer);
+            if (got <= 0) return;
+            pending.insert(pending.end(), buffer, buffer + got);
+            for (;;) {
+                size_t length = 0;
+                if (!pending.empty() && pending[0] == 'A') {
+                    auto zero = std::find(pending.begin(), pending.end(), 0);
+                    if (zero == pending.end()) break;
+                    length = static_cast<size_t>(zero - pending.begin()) + 1;
+                } else {
+                    if (pending.size() < 3) break;
+                    length = static_cast<size_t>(pending[1]) << 8 | pending[2];
+                    if (pending.size() < length) break;
+                }
+                Bytes request(pending.begin(), pending.begin() + static_cast<long>(length));
+                pending.erase(pending.begin(), pending.begin() + static_cast<long>(length));
+                bool framed = request.size() >= 17 && request[7] == 0x7D && request[8] == 0xDF;
+                if (request[0] == 'A') {
+                    const std::string& text = request[3] == 'C' ? kImei : kObex;
+                    WriteAll(master_, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+                } else if (request[0] == 0x80) {
+                    WriteAll(master_, kConnected.data(), kConnected.size());
+                } else if (framed && request[9] == 0x00 && request[10] == 0x82) {
+                    return;  // the closing packet
+                } else if (framed && (request[9] == 0x00 || IsOpening(request))) {
+                    WriteAll(master_, kFrame.data(), kFrame.size());  // openings and pings
+                } else if (next < replies_.size()) {
+                    WriteAll(master_, replies_[next].data(), replies_[next].size());
+                    ++next;
+                }
             }
         }
-    });
-    uint8_t buffer[70000];
-    auto start = Clock::now();
-    for (const Bytes& request : exchange.requests) {
-        if (!WriteAll(slave, request.data(), request.size()) || !ReadPacket(slave, buffer)) break;
     }
-    double seconds = Seconds(Clock::now() - start);
-    responder.join();
-    close(slave);
-    close(master);
-    return seconds;
-}
+    static bool IsOpening(const Bytes& request) {
+        return request[9] == 0x20 && (request[10] == 0x81 || request[10] == 0x82) &&
+               request.size() == 17;
+    }
+
+    std::vector<Bytes> replies_;
+    int master_ = -1;
+    std::string path_;
+    std::thread responder_;
+    pid_t child_ = -1;
+};
 
 Bytes RandomFile(size_t size) {
     std::mt19937 random(4242);
@@ -260,34 +320,61 @@ void FullSpeed() {
     const size_t kSize = 4 * 1024 * 1024;
     // Best of several rounds, each timing the simulator and then the floor, so that other
     // work on the machine weighs on both alike.
-    const int kRounds = 7;
+    const int kRounds = 9;
     Bytes data = RandomFile(kSize);
     Simulator sim({});
     // Once to record the packets (not timed), then timed runs without the recorder.
     Timed recorded = RunTransfer(sim.path(), data, true);
-    if (!recorded.ok || recorded.put.requests.size() != recorded.put.replies.size() ||
-        recorded.get.requests.size() != recorded.get.replies.size()) {
+    if (!recorded.ok) {
         std::printf("(b) the recording run failed\n");
         return;
     }
-    double put = 1e9, get = 1e9, floorPut = 1e9, floorGet = 1e9;
+    Exchange put = WithoutPings(recorded.put);
+    Exchange get = WithoutPings(recorded.get);
+    std::vector<Bytes> canned = put.replies;
+    canned.insert(canned.end(), get.replies.begin(), get.replies.end());
+
+    Timed best, bestFloor, bestChild;
+    for (Timed* t : {&best, &bestFloor, &bestChild}) t->putSeconds = t->getSeconds = 1e9;
+    auto keepBest = [](Timed* into, const Timed& t) {
+        into->putSeconds = std::min(into->putSeconds, t.putSeconds);
+        into->getSeconds = std::min(into->getSeconds, t.getSeconds);
+    };
     for (int round = 0; round < kRounds; ++round) {
         Timed t = RunTransfer(sim.path(), data, false);
-        if (!t.ok) {
+        Timed f, c;
+        {
+            FloorPhone floor(canned, false);
+            f = RunTransfer(floor.path(), data, false);
+        }
+        {
+            FloorPhone floor(canned, true);
+            c = RunTransfer(floor.path(), data, false);
+        }
+        if (!t.ok || !f.ok || !c.ok) {
             std::printf("(b) a timed run failed\n");
             return;
         }
-        put = std::min(put, t.putSeconds);
-        get = std::min(get, t.getSeconds);
-        floorPut = std::min(floorPut, FloorSeconds(recorded.put));
-        floorGet = std::min(floorGet, FloorSeconds(recorded.get));
+        keepBest(&best, t);
+        keepBest(&bestFloor, f);
+        keepBest(&bestChild, c);
     }
     double mib = kSize / 1048576.0;
-    std::printf("(b) 4 MiB at full speed over a pseudo-terminal (best of %d)\n", kRounds);
-    std::printf("    upload:   %zu packets, %.3f s = %.2f MiB/s; floor %.3f s; ratio %.3f\n",
-                recorded.put.requests.size(), put, mib / put, floorPut, floorPut / put);
-    std::printf("    download: %zu packets, %.3f s = %.2f MiB/s; floor %.3f s; ratio %.3f\n",
-                recorded.get.requests.size(), get, mib / get, floorGet, floorGet / get);
+    std::printf("(b) 4 MiB at full speed over a pseudo-terminal, best of %d\n", kRounds);
+    std::printf(
+        "    floor: the same link code against canned replies from a thread (and, in\n"
+        "    brackets, from a child process, which is how the simulator runs)\n");
+    for (auto [what, packets, seconds, floor, child] :
+         {std::tuple{"upload", put.requests.size(), best.putSeconds, bestFloor.putSeconds,
+                     bestChild.putSeconds},
+          std::tuple{"download", get.requests.size(), best.getSeconds, bestFloor.getSeconds,
+                     bestChild.getSeconds}}) {
+        std::printf(
+            "    %-9s %zu packets: %.3f s = %.1f MiB/s; floor %.3f s = %.1f MiB/s (%.3f s); "
+            "ratio %.3f (%.3f)\n",
+            what, packets, seconds, mib / seconds, floor, mib / floor, child, floor / seconds,
+            child / seconds);
+    }
 }
 
 void PacedLine() {

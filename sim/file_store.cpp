@@ -64,8 +64,10 @@ std::optional<std::vector<uint8_t>> FileStore::Read(const std::string& folder,
     if (!path || !fs::is_regular_file(fs::symlink_status(*path, error))) return std::nullopt;
     std::ifstream in(*path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data(fs::file_size(*path, error));
+    if (error) return std::nullopt;
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<long>(data.size()));
+    if (static_cast<size_t>(in.gcount()) != data.size()) return std::nullopt;
     return data;
 }
 

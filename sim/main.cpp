@@ -161,7 +161,7 @@ int Serve(const Options& options, sim::PtyLine& line, const sim::FileStore& stor
 
     while (!stopRequested) {
         incoming.clear();
-        auto result = line.Read(incoming, 200);
+        auto result = line.Read(incoming, true);
         if (result == sim::PtyLine::ReadResult::Failed) {
             status = 1;
             break;
@@ -195,7 +195,7 @@ int Serve(const Options& options, sim::PtyLine& line, const sim::FileStore& stor
                 if (options.pingDelayMs > 0 && phone.counters().pings != pings) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(options.pingDelayMs));
                     incoming.clear();
-                    while (line.Read(incoming, 0) == sim::PtyLine::ReadResult::Data) {
+                    while (line.Read(incoming, false) == sim::PtyLine::ReadResult::Data) {
                         splitter.Feed(incoming.data(), incoming.size());
                         incoming.clear();
                     }

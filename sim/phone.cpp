@@ -31,6 +31,8 @@ constexpr size_t kUploadPiece = 955;
 constexpr size_t kPageText = 1100;
 // The link asks for page k at position 64k - 1.
 constexpr uint32_t kPageStep = 64;
+// Room made at once for an upload's file; a larger one grows as it arrives.
+constexpr size_t kMaxReserve = 64 << 20;
 
 std::string Trimmed(const std::string& field) {
     return field.substr(0, field.find('\0'));
@@ -430,6 +432,7 @@ Bytes Phone::UploadFirst(const Bytes& request) {
         u.folder = *folder;
         u.name = *name;
         u.total = *total;
+        u.file.reserve(std::min<size_t>(*total, kMaxReserve));
         mode_ = Mode::Upload;
         if (*number != 1) {
             u.failed = true;
@@ -463,11 +466,22 @@ bool Phone::StartsNewRequest(const Bytes& request) const {
     bool framed = request.size() >= 17 && request[6] == kFrameStart && request[7] == kEscape &&
                   request[8] == 0xDF && request.back() == kFrameEnd;
     if (!framed || request.size() - 8 >= kUploadPiece) return false;
-    Bytes escaped = upload_.escaped;
-    escaped.insert(escaped.end(), request.begin() + 7, request.end() - 1);
-    Bytes data;
-    AppendUnescaped(data, escaped.data(), escaped.size());
-    return data.size() != upload_.blockData;
+    // The block's length once unescaped, were this packet its end.
+    size_t length = 0;
+    bool partner = false;
+    auto count = [&](const uint8_t* from, const uint8_t* to) {
+        for (; from < to; ++from) {
+            if (partner) {
+                partner = false;
+            } else {
+                partner = *from == kEscape;
+                ++length;
+            }
+        }
+    };
+    count(upload_.escaped.data(), upload_.escaped.data() + upload_.escaped.size());
+    count(request.data() + 7, request.data() + request.size() - 1);
+    return length != upload_.blockData;
 }
 
 Bytes Phone::UploadContinuation(const Bytes& request) {

@@ -31,7 +31,7 @@ void SleepUntil(std::chrono::steady_clock::time_point when) {
 }  // namespace
 
 std::unique_ptr<PtyLine> PtyLine::Open(std::string* error) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         *error = std::string("pseudo-terminal: ") + strerror(errno);
         if (master >= 0) close(master);
@@ -68,26 +68,27 @@ void PtyLine::SetBaud(int baud) {
         baud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / baud) : std::chrono::nanoseconds(0);
 }
 
-PtyLine::ReadResult PtyLine::Read(Bytes& out, int timeoutMs) {
+PtyLine::ReadResult PtyLine::Read(Bytes& out, bool wait) {
     if (master_ < 0) return ReadResult::Failed;
-    pollfd entry{master_, POLLIN, 0};
-    int n = poll(&entry, 1, timeoutMs);
-    if (n < 0) return errno == EINTR ? ReadResult::Idle : ReadResult::Failed;
-    if (n == 0) return ReadResult::Idle;
-    if (entry.revents & POLLIN) {
-        uint8_t buffer[4096];
-        ssize_t got = read(master_, buffer, sizeof buffer);
-        if (got > 0) {
-            out.insert(out.end(), buffer, buffer + got);
-            if (byteTime_.count() > 0) {
-                incomingDone_ = std::max(incomingDone_, Clock::now()) + byteTime_ * got;
-            }
-            return ReadResult::Data;
+    if (!wait) {
+        pollfd entry{master_, POLLIN, 0};
+        if (poll(&entry, 1, 0) <= 0 || !(entry.revents & (POLLIN | POLLHUP))) {
+            return ReadResult::Idle;
         }
-        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return ReadResult::Idle;
-        // EIO: the last client closed the slave.
     }
-    if (entry.revents & (POLLHUP | POLLIN)) {
+    // A blocking read: one call per request in the common case, where poll and read would
+    // take two.
+    uint8_t buffer[4096];
+    ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got > 0) {
+        out.insert(out.end(), buffer, buffer + got);
+        if (byteTime_.count() > 0) {
+            incomingDone_ = std::max(incomingDone_, Clock::now()) + byteTime_ * got;
+        }
+        return ReadResult::Data;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return ReadResult::Idle;
+    if (got == 0 || errno == EIO) {  // no client has the slave open
         std::this_thread::sleep_for(std::chrono::milliseconds(kNoClientPauseMs));
         return ReadResult::NoClient;
     }
@@ -116,15 +117,9 @@ bool PtyLine::WriteRaw(const uint8_t* data, size_t count) {
     while (done < count) {
         if (master_ < 0) return false;
         ssize_t n = write(master_, data + done, count - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) return false;
-        pollfd entry{master_, POLLOUT, 0};
-        if (poll(&entry, 1, 1000) <= 0) return false;  // nobody reads: the client is gone
-        if (entry.revents & (POLLHUP | POLLERR)) return false;
+        // A signal here is a request to stop (SIGTERM, SIGINT): give up the reply.
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
     }
     return true;
 }

@@ -25,9 +25,10 @@ class PtyLine {
     const std::string& clientPath() const { return clientPath_; }
 
     enum class ReadResult { Data, Idle, NoClient, Failed };
-    // Appends what arrives within timeoutMs to out. NoClient when no one has the slave open
+    // Appends what arrives to out, waiting for it when wait is set (a signal ends the wait:
+    // Idle), else taking only what is there already. NoClient when no one has the slave open
     // (after a short pause, so that a caller looping on it does not spin).
-    ReadResult Read(Bytes& out, int timeoutMs);
+    ReadResult Read(Bytes& out, bool wait);
 
     // Writes all of data, paced to the line speed when one is set. False when the line failed.
     bool Write(const uint8_t* data, size_t count);

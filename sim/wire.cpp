@@ -19,26 +19,40 @@ void AppendEscapedLe(Bytes& out, uint32_t value, int width) {
 }
 
 size_t AppendEscapedFitting(Bytes& out, const uint8_t* source, size_t count, size_t room) {
+    // Written through a pointer into room made beforehand: this runs for every byte of every
+    // download.
+    size_t start = out.size();
+    out.resize(start + room);
+    uint8_t* at = out.data() + start;
+    uint8_t* end = at + room;
     size_t taken = 0;
-    size_t used = 0;
-    while (taken < count) {
-        size_t width = NeedsEscape(source[taken]) ? 2 : 1;
-        if (used + width > room) break;
-        AppendEscaped(out, source[taken]);
-        used += width;
-        ++taken;
+    for (; taken < count; ++taken) {
+        uint8_t b = source[taken];
+        if (NeedsEscape(b)) {
+            if (end - at < 2) break;
+            *at++ = kEscape;
+            *at++ = b ^ 0x20;
+        } else {
+            if (at == end) break;
+            *at++ = b;
+        }
     }
+    out.resize(static_cast<size_t>(at - out.data()));
     return taken;
 }
 
 void AppendUnescaped(Bytes& out, const uint8_t* source, size_t count) {
+    size_t start = out.size();
+    out.resize(start + count);
+    uint8_t* at = out.data() + start;
     for (size_t i = 0; i < count; ++i) {
         if (source[i] != kEscape) {
-            out.push_back(source[i]);
+            *at++ = source[i];
         } else if (i + 1 < count) {
-            out.push_back(source[++i] ^ 0x20);
+            *at++ = source[++i] ^ 0x20;
         }
     }
+    out.resize(static_cast<size_t>(at - out.data()));
 }
 
 std::string HexLine(const uint8_t* data, size_t count) {
