@@ -45,7 +45,6 @@ std::optional<fs::path> FileStore::Resolve(const std::string& folder,
 std::vector<std::string> FileStore::List(const std::string& folder) const {
     std::vector<std::string> names;
     auto path = Resolve(folder, ".");
-    if (!path) path = Resolve("", folder);
     if (!path) return names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(*path, error)) {

@@ -89,7 +89,11 @@ std::optional<Bytes> Phone::Answer(const Bytes& request) {
     ++counters_.requests;
     if (request.empty()) return std::nullopt;
     if (request[0] == 'A') return AnswerAt(request);
-    if (request.size() < 3) return Complain("packet shorter than its envelope", kBadRequest);
+    if (request.size() < 3) {
+        // A stray byte, not a request: answering it would put the line out of step.
+        Complain("stray byte " + HexLine(request.data(), request.size()), kBadRequest);
+        return std::nullopt;
+    }
     if (request[0] == kConnectOp) {
         Reset();
         return ConnectReply();
