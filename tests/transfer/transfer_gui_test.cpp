@@ -553,6 +553,25 @@ class TransferGuiTest : public QObject {
         QCOMPARE(data.Downloads(), 1);  // once per drag
     }
 
+    // A download slower than a drop target waits: the user learns where the files are.
+    void slowDragOutTellsWhereTheFilesAre() {
+        QList<StoreFile> files = EmptyPhone();
+        files.append({"Audios/slow.wav", Pattern(6000, 9)});
+        if (!Connect(files, {"--baud", "9600"})) QSKIP("zorvak-phonesim is not available");
+        QTemporaryDir temp;
+        CDropFileList names;
+        names.AddPath(temp.filePath("slow.wav"), "slow.wav");
+        names.BuildDropFiles();
+        CFileDropSource source(Qt::LeftButton);
+        source.m_buttonHeld = [] { return false; };
+        CPhoneDataSource data(&names, Audios, &source, nullptr);
+        BoxAnswerer boxes;
+        QCOMPARE(data.urls().size(), 1);
+        QVERIFY(boxes.texts.isEmpty());  // not while the data is handed over
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.titles, QStringList{"Files Downloaded"}, kWait);
+        QVERIFY(boxes.texts[0].contains(temp.path()));
+    }
+
     void dragWithoutViewDownloadsNothing() {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         QTemporaryDir temp;
