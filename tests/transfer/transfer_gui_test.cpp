@@ -670,6 +670,19 @@ class TransferGuiTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 1, kWait);
     }
 
+    void deleteKeyWithNothingSelectedAsksNothing() {
+        QList<StoreFile> files = EmptyPhone();
+        files.append(StoreFile{"Audios/keep.mid", "1"});
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        Show(Audios, 1);
+        m_list->clearSelection();
+        BoxAnswerer ok;
+        QTest::keyClick(m_list.get(), Qt::Key_Delete);
+        QVERIFY(ok.texts.isEmpty());
+        QVERIFY(OnPhoneExists("Audios/keep.mid"));
+        QCOMPARE(m_list->count(), 1);
+    }
+
     void deleteKeyRemovesJavaSlots() {
         if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
         Show(Java, 3);
