@@ -266,6 +266,34 @@ class MainDialogTest : public QObject {
         QVERIFY(dialog.IsConnected());
     }
 
+    void aRetrySucceedingAfterMinusFiveShowsNoMessage() {
+        // The first attempt reaches a phone that refuses exchange mode, the retry one that
+        // accepts it; both are asked for by the same typed name.
+        PhoneSim refusing, answering;
+        if (!StartSim(refusing, {"--obex-error"}) || !StartSim(answering, {})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        QStringList asked;
+        struct RestoreOpener {
+            PortOpener saved = Link().openPort;
+            ~RestoreOpener() { Link().openPort = saved; }
+        } restore;
+        Link().openPort = [&](const std::string& path, platform::OpenError* error) {
+            QString port = asked.isEmpty() ? refusing.Port() : answering.Port();
+            asked << QString::fromStdString(path);
+            return platform::OpenSerialPort(port.toStdString(), error);
+        };
+        CMainDlg dialog;
+        auto* box = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("com12"));
+        MessageBoxCatcher catcher;
+        QTest::mouseClick(Button(dialog, "connect_1000"), Qt::LeftButton);
+        QCOMPARE(asked, (QStringList{"\\\\.\\COM12", "\\\\.\\COM12"}));
+        QVERIFY(dialog.IsConnected());
+        QCoreApplication::processEvents();
+        QVERIFY(!catcher.Caught());
+    }
+
     void disconnectReleasesAPhoneThatStoppedAnswering() {
         PhoneSim sim;
         // The phone answers the handshake (two AT commands and five packets), then nothing.
