@@ -48,8 +48,10 @@ std::vector<std::string> FileStore::List(const std::string& folder) const {
     if (!path) return names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(*path, error)) {
-        if (entry.is_regular_file(error) && !entry.is_symlink(error)) {
-            names.push_back(entry.path().filename().string());
+        std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && !entry.is_symlink(error) &&
+            name.rfind(".partial-", 0) != 0) {
+            names.push_back(name);
         }
     }
     std::sort(names.begin(), names.end());
@@ -70,15 +72,23 @@ std::optional<std::vector<uint8_t>> FileStore::Read(const std::string& folder,
     return data;
 }
 
-bool FileStore::Write(const std::string& folder, const std::string& name,
-                      const std::vector<uint8_t>& data) const {
+std::optional<fs::path> FileStore::WritablePath(const std::string& folder,
+                                                const std::string& name) const {
     auto path = Resolve(folder, name);
     std::error_code error;
-    if (!path || !fs::is_directory(fs::symlink_status(path->parent_path(), error))) return false;
-    if (fs::exists(fs::symlink_status(*path, error)) &&
-        !fs::is_regular_file(fs::symlink_status(*path, error))) {
-        return false;
+    if (!path || !fs::is_directory(fs::symlink_status(path->parent_path(), error))) {
+        return std::nullopt;
     }
+    auto status = fs::symlink_status(*path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return std::nullopt;
+    return path;
+}
+
+bool FileStore::Write(const std::string& folder, const std::string& name,
+                      const std::vector<uint8_t>& data) const {
+    auto path = WritablePath(folder, name);
+    std::error_code error;
+    if (!path) return false;
     // Write beside it and rename, so a reader never sees half a file.
     fs::path partial = path->parent_path() / (".partial-" + path->filename().string());
     {

@@ -27,11 +27,17 @@ class FileStore {
                                                  const std::string& name) const;
 
     // The names of the regular files directly in folder, sorted; empty when there is none.
+    // Files still being written (see BlockWriter) are left out.
     std::vector<std::string> List(const std::string& folder) const;
 
     // The file's bytes, or empty when it does not exist or is not a regular file.
     std::optional<std::vector<uint8_t>> Read(const std::string& folder,
                                              const std::string& name) const;
+
+    // Where a file of that name may be written: inside the root, in a folder that exists, and
+    // not over anything but a regular file. Empty otherwise.
+    std::optional<std::filesystem::path> WritablePath(const std::string& folder,
+                                                      const std::string& name) const;
 
     // Replaces the file with data; its folder must exist already. False on failure.
     bool Write(const std::string& folder, const std::string& name,

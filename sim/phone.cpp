@@ -31,8 +31,6 @@ constexpr size_t kUploadPiece = 955;
 constexpr size_t kPageText = 1100;
 // The link asks for page k at position 64k - 1.
 constexpr uint32_t kPageStep = 64;
-// Room made at once for an upload's file; a larger one grows as it arrives.
-constexpr size_t kMaxReserve = 64 << 20;
 
 std::string Trimmed(const std::string& field) {
     return field.substr(0, field.find('\0'));
@@ -171,6 +169,7 @@ std::optional<Bytes> Phone::AnswerAt(const Bytes& request) {
 }
 
 Bytes Phone::AnswerFrame(const Frame& frame) {
+    upload_ = UploadState{};  // an upload given up between blocks leaves no partial file
     const Bytes& packet = *frame.packet;
     // The fields after the frame length, up to (not including) the frame end.
     FieldReader fields(packet.data() + frame.fieldsAt, packet.size() - frame.fieldsAt - 1);
@@ -436,18 +435,20 @@ Bytes Phone::UploadFirst(const Bytes& request) {
         u.folder = *folder;
         u.name = *name;
         u.total = *total;
-        u.file.reserve(std::min<size_t>(*total, kMaxReserve));
+        if (auto path = store_.WritablePath(*folder, *name)) {
+            u.writer = std::make_shared<BlockWriter>(*path);
+        }
         mode_ = Mode::Upload;
         if (*number != 1) {
             u.failed = true;
             u.failure = "upload starts with block " + std::to_string(*number);
         }
     } else if (*folder != u.folder || *name != u.name || *total != u.total ||
-               *number != u.blockNumber + 1 || *offset != u.file.size()) {
+               *number != u.blockNumber + 1 || *offset != u.received) {
         u.failed = true;
         u.failure = "block " + std::to_string(*number) + " at offset " + std::to_string(*offset) +
                     " follows block " + std::to_string(u.blockNumber) + " ending at " +
-                    std::to_string(u.file.size());
+                    std::to_string(u.received);
     }
     size_t names = folder->size() + name->size();
     u.blockNumber = *number;
@@ -514,7 +515,8 @@ Bytes Phone::EndUploadPacket(bool blockEnds, bool final) {
                         std::to_string(data.size()) + " bytes; its frame length says " +
                         std::to_string(u.blockData);
         }
-        u.file.insert(u.file.end(), data.begin(), data.end());
+        u.received += data.size();
+        if (u.writer && !u.failed) u.writer->Append(std::move(data));
     }
     if (final != (blockEnds && u.lastBlock) && !u.failed) {
         u.failed = true;
@@ -526,13 +528,18 @@ Bytes Phone::EndUploadPacket(bool blockEnds, bool final) {
     }
     mode_ = Mode::Idle;
     u.blockOpen = false;
-    if (!u.failed && u.file.size() != u.total) {
+    if (!u.failed && u.received != u.total) {
         u.failed = true;
-        u.failure = "file of " + std::to_string(u.file.size()) + " bytes announced as " +
+        u.failure = "file of " + std::to_string(u.received) + " bytes announced as " +
                     std::to_string(u.total);
     }
-    if (u.failed) return Complain("upload of " + u.name + ": " + u.failure, kBadRequest);
-    if (!store_.Write(u.folder, u.name, u.file)) return BareReply(kNotFound);
+    if (u.failed) {
+        u.writer.reset();  // and with it the partial file
+        return Complain("upload of " + u.name + ": " + u.failure, kBadRequest);
+    }
+    // Held here so that Reset, which drops the writer, cannot end it before Finish.
+    std::shared_ptr<BlockWriter> writer = std::move(u.writer);
+    if (!writer || !writer->Finish()) return BareReply(kNotFound);
     ++counters_.uploads;
     return BareReply(kSuccess);
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "sim/block_writer.h"
 #include "sim/file_store.h"
 #include "sim/wire.h"
 
@@ -99,8 +101,9 @@ class Phone {
         uint32_t blockOffset = 0;
         uint32_t blockData = 0;  // file bytes the block's frame length announces
         bool lastBlock = false;
-        Bytes escaped;  // the current block's escaped data so far
-        Bytes file;     // the file as assembled from finished blocks
+        Bytes escaped;                        // the current block's escaped data so far
+        uint64_t received = 0;                // file bytes of the finished blocks
+        std::shared_ptr<BlockWriter> writer;  // none when the name cannot be written
     };
 
     const FileStore& store_;

@@ -378,7 +378,9 @@ TEST_F(FileServiceTest, AnUploadGivenUpLeavesThePhoneUsable) {
     TransferReport broken;
     PhonePutFile("long.bin", "Audios", static_cast<uint32_t>(data.size()), data.data(), &broken);
     EXPECT_EQ(broken.outcome, TransferOutcome::BrokenOff);
-    EXPECT_EQ(Entries(PhoneListFolder("Audios")), SortedFilesIn(store.path() / "Audios"));
+    // The phone learns that the upload was given up from the next request, this listing.
+    auto listed = Entries(PhoneListFolder("Audios"));
+    EXPECT_EQ(listed, SortedFilesIn(store.path() / "Audios"));
     Bytes small = HeavyInEscapes(5000, 14);
     TransferReport put;
     PhonePutFile("small.bin", "Audios", static_cast<uint32_t>(small.size()), small.data(), &put);
