@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "sim/block_writer.h"
 #include "sim/file_store.h"
 #include "sim_process.h"
 
@@ -68,6 +69,32 @@ TEST(FileStoreTest, RefusesToFollowSymbolicLinks) {
     EXPECT_FALSE(store.Read("Audios", "out/secret"));
     EXPECT_FALSE(store.Write("Audios", "out/new", {1}));
     EXPECT_FALSE(fs::exists(outside.path() / "new"));
+}
+
+TEST(BlockWriterTest, TheFileAppearsWholeOrNotAtAll) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "Audios");
+    sim::FileStore store(dir.path());
+    auto path = store.WritablePath("Audios", "song.mid");
+    ASSERT_TRUE(path);
+    {
+        sim::BlockWriter writer(*path);
+        writer.Append({1, 2, 3});
+        writer.Append({});
+        writer.Append({4});
+        EXPECT_FALSE(fs::exists(*path));
+        EXPECT_TRUE(writer.Finish());
+    }
+    EXPECT_EQ(store.Read("Audios", "song.mid"), (std::vector<uint8_t>{1, 2, 3, 4}));
+    {
+        sim::BlockWriter givenUp(*path);
+        givenUp.Append({9, 9});
+        EXPECT_EQ(store.List("Audios"), std::vector<std::string>{"song.mid"});
+    }
+    EXPECT_EQ(store.Read("Audios", "song.mid"), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "Audios"), {}), 1);
+    EXPECT_FALSE(store.WritablePath("Audios", "../../x"));
+    EXPECT_FALSE(store.WritablePath("Audios", "Missing/x"));
 }
 
 TEST(FileStoreTest, SampleHoldsEveryFolderAndTheExtraPictures) {
