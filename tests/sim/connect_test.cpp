@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -134,7 +135,17 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailingPhoneTest,
                                            FailingPhone{{"--truncate-after", "1"}, kNoImei},
                                            FailingPhone{{"--truncate-after", "2"}, kNoObex},
                                            FailingPhone{{"--garbage-after", "2"}, kNoObex},
-                                           FailingPhone{{"--hangup-after", "1"}, kNoObex}));
+                                           FailingPhone{{"--hangup-after", "1"}, kNoObex}),
+                         [](const ::testing::TestParamInfo<FailingPhone>& info) {
+                             std::string name;
+                             for (const auto& arg : info.param.args) {
+                                 for (char c : arg) {
+                                     if (std::isalnum(static_cast<unsigned char>(c)))
+                                         name.push_back(c);
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST_F(ConnectTest, APortHeldByAnotherProgramDoesNotOpen) {
     ASSERT_TRUE(sim.Start());

@@ -3,6 +3,7 @@
 
 #include "link/file_service.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -325,6 +326,16 @@ struct Breakage {
     std::vector<std::string> args;
 };
 
+std::string BreakageName(const ::testing::TestParamInfo<Breakage>& info) {
+    std::string name;
+    for (const auto& arg : info.param.args) {
+        for (char c : arg) {
+            if (std::isalnum(static_cast<unsigned char>(c))) name.push_back(c);
+        }
+    }
+    return name;
+}
+
 class BrokenDownloadTest : public FileServiceTest,
                            public ::testing::WithParamInterface<Breakage> {};
 
@@ -352,7 +363,8 @@ TEST_P(BrokenDownloadTest, EndsAsBrokenOffWithinTheTimeOut) {
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenDownloadTest,
                          ::testing::Values(Breakage{{"--silent-after", "40"}},
                                            Breakage{{"--hangup-after", "40"}},
-                                           Breakage{{"--truncate-after", "40"}}));
+                                           Breakage{{"--truncate-after", "40"}}),
+                         BreakageName);
 
 class BrokenUploadTest : public FileServiceTest, public ::testing::WithParamInterface<Breakage> {};
 
@@ -391,6 +403,7 @@ TEST_F(FileServiceTest, AnUploadGivenUpLeavesThePhoneUsable) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenUploadTest,
                          ::testing::Values(Breakage{{"--silent-after", "40"}},
-                                           Breakage{{"--hangup-after", "40"}}));
+                                           Breakage{{"--hangup-after", "40"}}),
+                         BreakageName);
 
 }  // namespace
