@@ -77,6 +77,17 @@ int AckReplyDataStart(const uint8_t* body, int r) {
     return (p < 0 || p > r - 1) ? -1 : p;
 }
 
+// Where the first reply's data begins. The fixed rule (one byte later when body[X+8] is 0)
+// allows for one escape pair in the twelve information bytes; with two or more (a size such as
+// 0x7D7D or 0xFFFF) it would start inside the information and shift every byte of the file
+// while the download still looked whole, so then the information is walked as in the
+// acknowledgement replies.
+int FirstReplyDataStart(const uint8_t* body, int r, int x) {
+    int walked = SkipEscaped(body, r, x, 12);
+    if (walked > x + 13 && walked <= r - 1) return walked;
+    return x + (body[x + 8] == 0 ? 13 : 12);
+}
+
 class Download {
   public:
     Download(const char* file, const char* folder, size_t f, size_t n)
@@ -121,7 +132,7 @@ class Download {
         buffer_ = static_cast<uint8_t*>(std::calloc(size_, 1));
         if (!buffer_) return Fail(size, report, TransferOutcome::BrokenOff);
 
-        int start = infoAt_ + (body_[infoAt_ + 8] == 0 ? 13 : 12);
+        int start = FirstReplyDataStart(body_, r, infoAt_);
         Store(body_ + start, r - 1 - start);
         ReportPercent();
         PrepareAck();

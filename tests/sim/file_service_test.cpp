@@ -147,10 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
     RoundTripName);
 
 // Sizes with two of their bytes escaped (0x7D7D, 0xFFFF) move the data of the first download
-// reply by two bytes, which reading it at fixed offsets does not follow: the download then
-// comes back shifted by one byte and reported complete. Enable once the first reply is walked
-// like the acknowledgement replies.
-INSTANTIATE_TEST_SUITE_P(DISABLED_SizesWithTwoEscapedBytes, RoundTripTest,
+// reply by two bytes; reading it at fixed offsets would shift the whole file by one byte.
+INSTANTIATE_TEST_SUITE_P(SizesWithTwoEscapedBytes, RoundTripTest,
                          ::testing::Values(RoundTrip{32125, "a.bin"}, RoundTrip{65535, "ab.bin"}),
                          RoundTripName);
 
