@@ -6,19 +6,15 @@
 #include "app/main_dialog.h"
 #include "lists/image_library.h"
 #include "lists/ui_locks.h"
-#ifdef ZORVAK_WITH_TRANSFER
 #include "transfer/drag_source.h"
 #include "transfer/drop_target.h"
-#endif
 
 namespace {
 
 TransferHooks MakeTransferHooks() {
     TransferHooks hooks;
-#ifdef ZORVAK_WITH_TRANSFER
     hooks.dropTarget = [](CFileListCtrl& list) { return CreateFileDropTarget(list); };
     hooks.attachDragSource = [](CFileListCtrl& list) { AttachDragSource(list); };
-#endif
     return hooks;
 }
 

@@ -11,10 +11,7 @@
 #include "link/connection.h"
 #include "platform/serial_port.h"
 
-#if __has_include("cli/java_commands.h")
 #include "cli/java_commands.h"
-#define ZORVAK_HAS_JAVA_COMMANDS 1
-#endif
 
 namespace {
 
@@ -93,7 +90,6 @@ struct Command {
     size_t maxArgs;  // checked before the phone is touched
 };
 
-#ifdef ZORVAK_HAS_JAVA_COMMANDS
 template <const char* Name>
 int RunJava(const cli::Args& args) {
     cli::Args withName{Name};
@@ -103,7 +99,6 @@ int RunJava(const cli::Args& args) {
 constexpr char kJavaList[] = "java-ls";
 constexpr char kJavaInstall[] = "java-install";
 constexpr char kJavaRemove[] = "java-rm";
-#endif
 
 const std::map<std::string, Command>& Commands() {
     static const std::map<std::string, Command> commands = {
@@ -112,11 +107,9 @@ const std::map<std::string, Command>& Commands() {
         {"get", {cli::RunGet, 2, 3}},
         {"put", {cli::RunPut, 2, 3}},
         {"rm", {cli::RunRemove, 2, 2}},
-#ifdef ZORVAK_HAS_JAVA_COMMANDS
         {"java-ls", {RunJava<kJavaList>, 0, 0}},
         {"java-install", {RunJava<kJavaInstall>, 1, 1000}},
         {"java-rm", {RunJava<kJavaRemove>, 1, 1}},
-#endif
     };
     return commands;
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "../cli/cli_runner.h"
 #include "../sim/sim_process.h"
 #include "jar_builder.h"
 
@@ -27,16 +28,7 @@ void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+std::string Read(const fs::path& path) { return ReadFileBytes(path); }
 
 class JavaCli : public ::testing::Test {
   protected:
@@ -61,13 +53,7 @@ class JavaCli : public ::testing::Test {
 
     fs::path java() const { return store.path() / "Java"; }
 
-    CliRun Cli(const std::string& arguments) {
-        fs::path out = local.path() / "out", err = local.path() / "err";
-        std::string command = std::string(ZORVAK_CLI) + " --port " + sim.path() + " " + arguments +
-                              " >" + out.string() + " 2>" + err.string();
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
-    }
+    CliRun Cli(const std::string& arguments) { return RunCli(sim.path(), arguments, local.path()); }
 
     TempDir store, local;
     SimProcess sim;
