@@ -16,6 +16,7 @@ namespace sim {
 namespace {
 
 constexpr int kNoClientPauseMs = 5;
+constexpr int kStopCheckMs = 200;
 
 void SleepUntil(std::chrono::steady_clock::time_point when) {
     auto since = when.time_since_epoch();
@@ -70,14 +71,12 @@ void PtyLine::SetBaud(int baud) {
 
 PtyLine::ReadResult PtyLine::Read(Bytes& out, bool wait) {
     if (master_ < 0) return ReadResult::Failed;
-    if (!wait) {
-        pollfd entry{master_, POLLIN, 0};
-        if (poll(&entry, 1, 0) <= 0 || !(entry.revents & (POLLIN | POLLHUP))) {
-            return ReadResult::Idle;
-        }
+    // The wait is bounded, so a stop signal that lands just before it is noticed on the next
+    // turn instead of leaving the simulator blocked for good.
+    pollfd entry{master_, POLLIN, 0};
+    if (poll(&entry, 1, wait ? kStopCheckMs : 0) <= 0 || !(entry.revents & (POLLIN | POLLHUP))) {
+        return ReadResult::Idle;
     }
-    // A blocking read: one call per request in the common case, where poll and read would
-    // take two.
     uint8_t buffer[4096];
     ssize_t got = read(master_, buffer, sizeof buffer);
     if (got > 0) {

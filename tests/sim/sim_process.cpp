@@ -93,7 +93,18 @@ int SimProcess::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status = 0;
-        if (waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) result = WEXITSTATUS(status);
+        // A simulator that does not end within five seconds is killed: a test never hangs on it.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        pid_t ended = 0;
+        while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (ended == 0) {
+            kill(pid_, SIGKILL);
+            ended = waitpid(pid_, &status, 0);
+        }
+        if (ended == pid_ && WIFEXITED(status)) result = WEXITSTATUS(status);
         pid_ = -1;
     }
     std::error_code ignored;
