@@ -63,16 +63,29 @@ mark_windows() {
     done
 }
 
-# Presses the left button at one point, moves in steps to another and lets go there.
-drag() {  # x1 y1 x2 y2
+# Presses the left button at one point and moves to another in steps, the button still down.
+press_and_move() {  # x1 y1 x2 y2 steps
     xdotool mousemove "$1" "$2"
     sleep 0.3
     xdotool mousedown 1
-    local steps=12
-    for i in $(seq 1 $steps); do
-        xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    for i in $(seq 1 "$5"); do
+        xdotool mousemove $(($1 + ($3 - $1) * i / $5)) $(($2 + ($4 - $2) * i / $5))
         sleep 0.1
     done
+}
+
+# A desktop program's drop window at (900, 0) that writes what it sees to a report.
+open_target() {  # report output
+    "$build/tests/xdnd_peer" --target 900 0 "$1" >"$2" 2>&1 &
+    pids+=($!)
+    wait_for "$2" "^ready"
+    sleep 0.5
+    mark_windows
+}
+
+# Presses the left button at one point, moves in steps to another and lets go there.
+drag() {  # x1 y1 x2 y2
+    press_and_move "$1" "$2" "$3" "$4" 12
     # Hover on the target long enough for it to ask for the data while the button is down.
     sleep 1
     xdotool mousemove "$3" $(($4 + 3))
@@ -114,11 +127,7 @@ check "the drop was taken as a copy (the desktop keeps its file)" \
 
 # 2. File list -> desktop program. The list is shown again after the upload; give it time.
 sleep 2
-"$build/tests/xdnd_peer" --target 900 0 "$work/target.report" >"$work/target.out" 2>&1 &
-pids+=($!)
-wait_for "$work/target.out" "^ready"
-sleep 0.5
-mark_windows
+open_target "$work/target.report" "$work/target.out"
 drag "$item_x" "$item_y" 1000 100
 wait_for "$work/target.report" "^drop "
 check "a request while hovering gets the paths without a download" \
@@ -130,18 +139,8 @@ check "the dropped file holds the phone's bytes" cmp -s "$dropped" "$work/store/
 
 # 3. The other mouse button cancels a drag out: no drop, no download.
 rm -f "$work/run/temp/"*
-"$build/tests/xdnd_peer" --target 900 0 "$work/target3.report" >"$work/target3.out" 2>&1 &
-pids+=($!)
-wait_for "$work/target3.out" "^ready"
-sleep 0.5
-mark_windows
-xdotool mousemove "$item_x" "$item_y"
-sleep 0.3
-xdotool mousedown 1
-for i in $(seq 1 8); do
-    xdotool mousemove $((item_x + (1000 - item_x) * i / 8)) $((item_y + (100 - item_y) * i / 8))
-    sleep 0.1
-done
+open_target "$work/target3.report" "$work/target3.out"
+press_and_move "$item_x" "$item_y" 1000 100 8
 xdotool mousedown 3
 sleep 0.3
 xdotool mouseup 3
@@ -157,18 +156,8 @@ check "the other button cancels the drag: nothing downloaded" \
     bash -c "[ -z \"\$(ls -A '$work/run/temp')\" ]"
 
 # 4. Escape cancels a drag out too.
-"$build/tests/xdnd_peer" --target 900 0 "$work/target4.report" >"$work/target4.out" 2>&1 &
-pids+=($!)
-wait_for "$work/target4.out" "^ready"
-sleep 0.5
-mark_windows
-xdotool mousemove "$item_x" "$item_y"
-sleep 0.3
-xdotool mousedown 1
-for i in $(seq 1 8); do
-    xdotool mousemove $((item_x + (1000 - item_x) * i / 8)) $((item_y + (100 - item_y) * i / 8))
-    sleep 0.1
-done
+open_target "$work/target4.report" "$work/target4.out"
+press_and_move "$item_x" "$item_y" 1000 100 8
 sleep 0.5
 xdotool key Escape
 sleep 0.3
