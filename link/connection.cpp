@@ -46,9 +46,10 @@ platform::NamedMutex* linkLock = nullptr;
 platform::OpenError lastOpenError = platform::OpenError::None;
 
 // Wakes a sleeping keep-alive thread when its connection is closed, so it ends at once
-// instead of lingering for the rest of its 3000 ms.
-std::mutex keepAliveSleepGuard;
-std::condition_variable keepAliveWake;
+// instead of lingering for the rest of its 3000 ms. Never destroyed: a detached keep-alive
+// thread may still be asleep on them when the process exits.
+std::mutex& keepAliveSleepGuard = *new std::mutex;
+std::condition_variable& keepAliveWake = *new std::condition_variable;
 
 int CloseWith(int code) {
     Link().port.reset();
