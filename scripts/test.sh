@@ -11,15 +11,26 @@ export QT_QPA_PLATFORM=offscreen
 failed=()
 passed=()
 
+tests_run=0
+tests_failed=0
 run_suite() {  # name, build dir, ctest arguments...
-    local name=$1 dir=$2
+    local name=$1 dir=$2 log
     shift 2
+    log=$(mktemp)
     echo "=== $name"
-    if ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@"; then
+    if ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@" | tee "$log"; then
         passed+=("$name")
     else
         failed+=("$name")
     fi
+    # "100% tests passed, 0 tests failed out of 258"
+    local failures=0 total=0
+    read -r failures total < <(sed -n \
+        's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$log" |
+        tail -n 1) || true
+    tests_run=$((tests_run + ${total:-0}))
+    tests_failed=$((tests_failed + ${failures:-0}))
+    rm -f "$log"
 }
 
 configure() {  # build dir, cmake arguments...
@@ -47,5 +58,6 @@ fi
 echo
 echo "suites passed: ${passed[*]:-none}"
 echo "suites failed: ${failed[*]:-none}"
-echo "${#passed[@]} passed, ${#failed[@]} failed"
+# Every test of every suite; a suite that failed without a count still fails the run.
+echo "$((tests_run - tests_failed)) passed, $tests_failed failed"
 [ ${#failed[@]} -eq 0 ]
