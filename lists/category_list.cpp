@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -13,6 +14,19 @@ struct CategoryPicture {
 // In Category order: Audios, Images, Videos, Java, Custom.
 constexpr CategoryPicture kPictures[5] = {
     {134, "Audios"}, {132, "Images"}, {130, "Videos"}, {133, "Java"}, {131, "Custom"},
+};
+
+// The items have no text, so the focus frame would be drawn as a stray dot under the picture;
+// the selection already shows which category is current.
+class NoFocusFrameDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
 };
 
 }  // namespace
@@ -29,6 +43,7 @@ CCategoryListCtrl::CCategoryListCtrl(QWidget* parent) : QListWidget(parent) {
     setIconSize(QSize(64, 64));
     setSpacing(0);
     setAccessibleName(QStringLiteral("Categories"));
+    setItemDelegate(new NoFocusFrameDelegate(this));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::white);
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
