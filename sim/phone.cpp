@@ -318,9 +318,8 @@ Bytes Phone::FirstListingPiece(Bytes header, bool firstPage) {
 
 Bytes Phone::StartDownload(const Frame& frame) {
     const Bytes& packet = *frame.packet;
-    // The frame length goes out unescaped here, so it is read as it stands.
-    size_t at = frame.fieldsAt + 2;
-    FieldReader fields(packet.data() + at, packet.size() - at - 1);
+    FieldReader fields(packet.data() + frame.fieldsAt, packet.size() - frame.fieldsAt - 1);
+    fields.EscapedLe(2);  // frame length; escaped when its low byte is a reserved value
     auto folder = fields.Name();
     auto name = fields.Name();
     mode_ = Mode::Idle;
@@ -339,8 +338,8 @@ Bytes Phone::StartDownload(const Frame& frame) {
 
 Bytes Phone::Acknowledge(const Frame& frame) {
     const Bytes& packet = *frame.packet;
-    size_t at = frame.fieldsAt + 2;
-    FieldReader fields(packet.data() + at, packet.size() - at - 1);
+    FieldReader fields(packet.data() + frame.fieldsAt, packet.size() - frame.fieldsAt - 1);
+    fields.EscapedLe(2);  // frame length
     auto folder = fields.Name();
     auto name = fields.Name();
     auto size = fields.EscapedLe(4);

@@ -146,6 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{3 * 1024 * 1024, "Tone.bin"}),
     RoundTripName);
 
+// Names whose length makes a frame length byte a reserved value, which then goes out escaped:
+// 107 and 108 characters in the download request (0x7D, 0x7E), 95 and 96 in the
+// acknowledgement, with "Audios".
+const std::string kNameForRequest7D = std::string(103, 'r') + ".bin";
+const std::string kNameForRequest7E = std::string(104, 'r') + ".bin";
+const std::string kNameForAck7D = std::string(91, 'a') + ".bin";
+const std::string kNameForAck7E = std::string(92, 'a') + ".bin";
+INSTANTIATE_TEST_SUITE_P(ReservedFrameLengths, RoundTripTest,
+                         ::testing::Values(RoundTrip{10000, kNameForRequest7D.c_str()},
+                                           RoundTrip{10000, kNameForRequest7E.c_str()},
+                                           RoundTrip{10000, kNameForAck7D.c_str()},
+                                           RoundTrip{10000, kNameForAck7E.c_str()}),
+                         RoundTripName);
+
 // Sizes with two of their bytes escaped (0x7D7D, 0xFFFF) move the data of the first download
 // reply by two bytes; reading it at fixed offsets would shift the whole file by one byte.
 INSTANTIATE_TEST_SUITE_P(SizesWithTwoEscapedBytes, RoundTripTest,
