@@ -7,6 +7,7 @@
 #include "link/connection.h"
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/packet.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -20,19 +21,6 @@ constexpr unsigned kRunLength = 4;  // continuation packets between two acknowle
 constexpr uint32_t kFailed = 0xFFFFFFFF;
 constexpr uint8_t kNotFound[3] = {0x49, 0x00, 0x0F};
 
-void SetLengths(uint8_t* packet, unsigned length) {
-    packet[1] = static_cast<uint8_t>(length >> 8);
-    packet[2] = static_cast<uint8_t>(length);
-    packet[4] = static_cast<uint8_t>((length - 3) >> 8);
-    packet[5] = static_cast<uint8_t>(length - 3);
-}
-
-unsigned PutLittleEndian32(uint8_t* at, uint32_t value) {
-    uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                      static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return static_cast<unsigned>(StuffBytes(at, raw, 4));
-}
-
 // The shared start of the download and acknowledgement requests, through the file name's
 // zero. The frame length's low byte is escaped when it is a reserved value (names of 113/114
 // characters, 101/102 or 231 in the acknowledgement): sent bare it would end or break the frame.
@@ -41,15 +29,10 @@ unsigned BuildRequestHead(uint8_t* packet, uint8_t command, unsigned frameLength
     const uint8_t head[14] = {0x83, 0x00, 0x00, 0x70,    0x00, 0x00, 0xFF,
                               0x7D, 0xDF, 0x20, command, 0x00, 0x00, 0x00};
     std::memcpy(packet, head, sizeof head);
-    uint8_t low = static_cast<uint8_t>(frameLength);
-    unsigned at = 14 + static_cast<unsigned>(StuffBytes(packet + 14, &low, 1));
-    packet[at++] = 0x00;
-    packet[at++] = static_cast<uint8_t>(f + 1);
-    std::memcpy(packet + at, folder, f + 1);
-    at += static_cast<unsigned>(f + 1);
-    packet[at++] = static_cast<uint8_t>(n + 1);
-    std::memcpy(packet + at, file, n + 1);
-    return at + static_cast<unsigned>(n + 1);
+    // Below 256 (the names are bounded), so the high byte is a bare 0x00.
+    unsigned at = 14 + PutEscapedLe(packet + 14, frameLength, 2);
+    at += PutNameField(packet + at, folder, f);
+    return at + PutNameField(packet + at, file, n);
 }
 
 // Steps over count frame bytes from p, an escape pair counting as one; -1 when the walk would
@@ -96,7 +79,7 @@ class Download {
             BuildRequestHead(request_, 0x86, static_cast<unsigned>(f + n + 12), folder, f, file, n);
         request_[at++] = 0x7E;
         requestLength_ = at;
-        SetLengths(request_, requestLength_);
+        SetPacketLengths(request_, requestLength_);
         ackSizeAt_ =
             BuildRequestHead(ack_, 0xA0, static_cast<unsigned>(f + n + 24), folder, f, file, n);
     }
@@ -204,14 +187,14 @@ class Download {
 
     void ReportPercent() { ReportProgress(static_cast<int>(received_ * 100u / size_)); }
 
-    void PrepareAck() { ackReceivedAt_ = ackSizeAt_ + PutLittleEndian32(ack_ + ackSizeAt_, size_); }
+    void PrepareAck() { ackReceivedAt_ = ackSizeAt_ + PutEscapedLe(ack_ + ackSizeAt_, size_, 4); }
 
     int SendAck() {
         unsigned at = ackReceivedAt_;
-        at += PutLittleEndian32(ack_ + at, received_);
-        at += PutLittleEndian32(ack_ + at, ackNumber_);
+        at += PutEscapedLe(ack_ + at, received_, 4);
+        at += PutEscapedLe(ack_ + at, ackNumber_, 4);
         ack_[at++] = 0x7E;
-        SetLengths(ack_, at);
+        SetPacketLengths(ack_, at);
         return PhoneExchange(ack_, at, body_, sizeof body_, 1);
     }
 

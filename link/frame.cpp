@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "link/packet.h"
 #include "platform/serial_port.h"
 
 LinkState& Link() {
@@ -111,11 +112,8 @@ int PhoneExchange(uint8_t* packet, unsigned length, uint8_t* reply, size_t reply
                 escapedCopy.resize(length + 1);
                 uint8_t* copy = escapedCopy.data();
                 copy[0] = packet[0];
-                copy[1] = static_cast<uint8_t>((length + 1) >> 8);
-                copy[2] = static_cast<uint8_t>(length + 1);
                 copy[3] = packet[3];
-                copy[4] = static_cast<uint8_t>((length - 2) >> 8);
-                copy[5] = static_cast<uint8_t>(length - 2);
+                SetPacketLengths(copy, length + 1);
                 std::memcpy(copy + 6, packet + 6, 5);
                 copy[11] = escaped[0];
                 copy[12] = escaped[1];

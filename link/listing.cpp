@@ -6,6 +6,7 @@
 #include "link/connection.h"
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/packet.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -78,15 +79,10 @@ int SendContinuation(uint8_t* reply) {
 // The k-th page request: the list request with page position 64k - 1, escaped.
 unsigned BuildPageRequest(uint8_t* page, unsigned k) {
     std::memcpy(page, listRequest, 16);
-    uint16_t position = static_cast<uint16_t>(64 * k - 1);
-    uint8_t raw[2] = {static_cast<uint8_t>(position), static_cast<uint8_t>(position >> 8)};
-    unsigned length = 16 + static_cast<unsigned>(StuffBytes(page + 16, raw, 2));
+    unsigned length = 16 + PutEscapedLe(page + 16, static_cast<uint16_t>(64 * k - 1), 2);
     std::memcpy(page + length, listRequest + 18, 11);
     length += 11;
-    page[1] = static_cast<uint8_t>(length >> 8);
-    page[2] = static_cast<uint8_t>(length);
-    page[4] = static_cast<uint8_t>((length - 3) >> 8);
-    page[5] = static_cast<uint8_t>(length - 3);
+    SetPacketLengths(page, length);
     return length;
 }
 
@@ -160,20 +156,11 @@ int PhoneDeleteFile(const char* folder, const char* file) {
 
     uint8_t request[kReplySize] = {0x83, 0x00, 0x00, 0x70, 0x00, 0x00, 0xFF,
                                    0x7D, 0xDF, 0x20, 0x89, 0x00, 0x00, 0x00};
-    unsigned frameLength = static_cast<unsigned>(f + n + 12);
-    uint8_t raw[2] = {static_cast<uint8_t>(frameLength), static_cast<uint8_t>(frameLength >> 8)};
-    unsigned at = 14 + static_cast<unsigned>(StuffBytes(request + 14, raw, 2));
-    request[at++] = static_cast<uint8_t>(f + 1);
-    std::memcpy(request + at, folder, f + 1);
-    at += static_cast<unsigned>(f + 1);
-    request[at++] = static_cast<uint8_t>(n + 1);
-    std::memcpy(request + at, file, n + 1);
-    at += static_cast<unsigned>(n + 1);
+    unsigned at = 14 + PutEscapedLe(request + 14, static_cast<uint32_t>(f + n + 12), 2);
+    at += PutNameField(request + at, folder, f);
+    at += PutNameField(request + at, file, n);
     request[at++] = 0x7E;
-    request[1] = static_cast<uint8_t>(at >> 8);
-    request[2] = static_cast<uint8_t>(at);
-    request[4] = static_cast<uint8_t>((at - 3) >> 8);
-    request[5] = static_cast<uint8_t>(at - 3);
+    SetPacketLengths(request, at);
 
     uint8_t reply[kReplySize] = {};
     bool answered;

@@ -5,6 +5,7 @@
 #include "link/connection.h"
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/packet.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -16,20 +17,11 @@ constexpr uint32_t kContinuationData = 955;  // escaped bytes in a full continua
 constexpr size_t kMaxNameLength = 254;       // a name's length byte holds the length plus one
 constexpr uint8_t kFirstErrorCode = 0xC0;    // OBEX error responses start here
 
-unsigned PutEscaped(uint8_t* at, uint32_t value, int width) {
-    uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                      static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return static_cast<unsigned>(StuffBytes(at, raw, width));
-}
-
 void SetEnvelope(uint8_t* packet, bool final, unsigned length) {
     // Only the upload's very last packet closes the OBEX put.
     packet[0] = final ? 0x83 : 0x82;
-    packet[1] = static_cast<uint8_t>(length >> 8);
-    packet[2] = static_cast<uint8_t>(length);
     packet[3] = final ? 0x70 : 0x49;
-    packet[4] = static_cast<uint8_t>((length - 3) >> 8);
-    packet[5] = static_cast<uint8_t>(length - 3);
+    SetPacketLengths(packet, length);
     packet[6] = 0xFF;
 }
 
@@ -49,7 +41,7 @@ class Upload {
     // Sends every block under the caller's link lock. Stops early only when the line is dead
     // (a packet not written, a reply that never came): the rest would go nowhere.
     void Run() {
-        lengthWidth_ = PutEscaped(lengthField_, length_, 4);  // the same in every block
+        lengthWidth_ = PutEscapedLe(lengthField_, length_, 4);  // the same in every block
         const uint32_t fullData = 4072 - e_ - e_ % 4;
         uint32_t offset = 0, consumed = 0, blockNumber = 0;
         for (;;) {
@@ -92,17 +84,13 @@ class Upload {
                                   0x7D, 0xDF, 0x20, 0x05, 0x00, 0x00, 0x00};
         std::memcpy(first_, head, sizeof head);
         if (last) first_[10] = 0x85;  // the command byte tells the phone this block ends the file
-        unsigned at = 14 + PutEscaped(first_ + 14, frameLength, 2);
-        first_[at++] = static_cast<uint8_t>(f_ + 1);
-        std::memcpy(first_ + at, folder_, f_ + 1);
-        at += static_cast<unsigned>(f_ + 1);
-        first_[at++] = static_cast<uint8_t>(n_ + 1);
-        std::memcpy(first_ + at, file_, n_ + 1);
-        at += static_cast<unsigned>(n_ + 1);
+        unsigned at = 14 + PutEscapedLe(first_ + 14, frameLength, 2);
+        at += PutNameField(first_ + at, folder_, f_);
+        at += PutNameField(first_ + at, file_, n_);
         std::memcpy(first_ + at, lengthField_, lengthWidth_);
         at += lengthWidth_;
-        at += PutEscaped(first_ + at, offset, 4);
-        at += PutEscaped(first_ + at, blockNumber, 4);
+        at += PutEscapedLe(first_ + at, offset, 4);
+        at += PutEscapedLe(first_ + at, blockNumber, 4);
 
         const uint32_t room = kPacketFill - (at + 1);  // Q: the fixed part includes the frame end
         uint32_t p;
