@@ -44,6 +44,8 @@ struct Options {
 
 const char kUsage[] =
     "usage: zorvak-phonesim [options]\n"
+    "  -h, --help          print this help and exit\n"
+    "  --version           print the version and exit\n"
     "  --store DIR         serve the phone folders in DIR (default: a fresh sample phone)\n"
     "  --pictures N        add N pictures with thumbnails to the sample's Images\n"
     "  --link PATH         put a symbolic link to the terminal at PATH\n"
@@ -82,6 +84,10 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
             std::printf("%s", kUsage);
+            std::exit(0);
+        }
+        if (arg == "--version") {
+            std::printf("zorvak-phonesim %s\n", ZORVAK_VERSION);
             std::exit(0);
         }
         if (arg == "--store")
@@ -134,6 +140,16 @@ struct SampleStore {
         if (!dir.empty()) fs::remove_all(dir, error);
     }
 };
+
+// An installed copy finds the sample beside it (PREFIX/share/zorvak/sample-phone); a build tree
+// uses the source tree's.
+fs::path SampleDir() {
+    std::error_code error;
+    fs::path installed = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() /
+                         "share/zorvak/sample-phone";
+    if (!error && fs::is_directory(installed, error)) return installed;
+    return ZORVAK_SAMPLE_DIR;
+}
 
 int Serve(const Options& options, sim::PtyLine& line, const sim::FileStore& store) {
     FILE* log = nullptr;
@@ -229,9 +245,10 @@ int main(int argc, char** argv) {
         }
         sample.dir = pattern;
         root = sample.dir;
-        if (!sim::PopulateSample(ZORVAK_SAMPLE_DIR, root, options.pictures)) {
+        const fs::path sampleDir = SampleDir();
+        if (!sim::PopulateSample(sampleDir, root, options.pictures)) {
             std::fprintf(stderr, "zorvak-phonesim: cannot copy the sample phone from %s\n",
-                         ZORVAK_SAMPLE_DIR);
+                         sampleDir.c_str());
             return 1;
         }
     } else if (!fs::is_directory(root)) {
