@@ -43,7 +43,7 @@ struct Options {
 };
 
 const char kUsage[] =
-    "usage: zorvak-phonesim [options]\n"
+    "Usage: zorvak-phonesim [options]\n"
     "  -h, --help          print this help and exit\n"
     "  --version           print the version and exit\n"
     "  --store DIR         serve the phone folders in DIR (default: a fresh sample phone)\n"
