@@ -71,11 +71,6 @@ QImage DecodePng(const QByteArray& bytes) {
     return LoadIntoBoundImage(IL_PNG, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-QImage DecodeImage(const uint8_t* bytes, size_t count) {
-    std::lock_guard<std::mutex> guard(devilGuard);
-    return LoadIntoBoundImage(IL_TYPE_UNKNOWN, bytes, count);
-}
-
 QImage LoadPngResource(int id) {
     QFile file(QStringLiteral(":/pictures/%1.png").arg(id));
     if (!file.open(QIODevice::ReadOnly)) return {};

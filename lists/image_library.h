@@ -1,4 +1,5 @@
-// Every picture is decoded by DevIL into the one image that start-up binds for the whole run.
+// The program's own pictures are decoded by DevIL (pictures from the phone are not: see
+// lists/phone_picture.h) into the one image that start-up binds for the whole run.
 // DevIL is not thread-safe and that image is shared, so every DevIL call in the program goes
 // through these functions, which hold one mutex of their own (the decode lock) while they use
 // DevIL. Any thread may call them. Decoded pictures come back as opaque RGB32 QImages with any
@@ -18,10 +19,6 @@ bool InitImageLibrary();
 
 // Decodes PNG bytes. A null QImage when they do not decode.
 QImage DecodePng(const QByteArray& bytes);
-
-// Decodes a picture of any type DevIL detects from its bytes (the phone's JPEG thumbnails).
-// A null QImage when they do not decode.
-QImage DecodeImage(const uint8_t* bytes, size_t count);
 
 // The picture of resource id from the program's resources (":/pictures/<id>.png"), decoded as
 // PNG. A null QImage when the resource is missing or does not decode.

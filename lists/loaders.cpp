@@ -9,6 +9,7 @@
 #include "lists/image_library.h"
 #include "lists/java_descriptor.h"
 #include "lists/listing_walk.h"
+#include "lists/phone_picture.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "platform/thread.h"
@@ -71,7 +72,7 @@ void ThumbnailLoader(const LoaderJob& job) {
             uint32_t size = 0;
             uint8_t* bytes = GetFileUnderLG(locks, path.constData(), folder, &size);
             if (bytes != nullptr && size != 0) {
-                QImage picture = DecodeImage(bytes, size);
+                QImage picture = DecodePhonePicture(bytes, size, kThumbnailCell);
                 // A thumbnail that does not decode leaves the item its category icon.
                 if (!picture.isNull()) {
                     QImage cell = FitIntoCell(picture, kThumbnailCell);

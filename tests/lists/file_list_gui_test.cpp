@@ -9,6 +9,7 @@
 #include "lists/custom_tones.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
+#include "lists/phone_picture.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 
@@ -120,15 +121,15 @@ class FileListGuiTest : public QObject {
 
     void thumbnailsDecodeByTheirContent() {
         QByteArray jpeg = MakeJpeg(30, 20, Qt::blue);
-        QImage decoded = DecodeImage(reinterpret_cast<const uint8_t*>(jpeg.constData()),
-                                     static_cast<size_t>(jpeg.size()));
+        QImage decoded = DecodePhonePicture(reinterpret_cast<const uint8_t*>(jpeg.constData()),
+                                            static_cast<size_t>(jpeg.size()));
         QCOMPARE(decoded.size(), QSize(30, 20));
         QVERIFY(qBlue(decoded.pixel(15, 10)) > 200 && qRed(decoded.pixel(15, 10)) < 60);
         QByteArray junk("not a picture at all");
-        QVERIFY(DecodeImage(reinterpret_cast<const uint8_t*>(junk.constData()),
-                            static_cast<size_t>(junk.size()))
+        QVERIFY(DecodePhonePicture(reinterpret_cast<const uint8_t*>(junk.constData()),
+                                   static_cast<size_t>(junk.size()))
                     .isNull());
-        QVERIFY(DecodeImage(nullptr, 0).isNull());
+        QVERIFY(DecodePhonePicture(nullptr, 0).isNull());
     }
 
     void audiosShowTheirIconsByName() {
@@ -202,6 +203,38 @@ class FileListGuiTest : public QObject {
         QCOMPARE(cell.size(), QSize(50, 50));
         QCOMPARE(QColor(cell.pixel(2, 2)), QColor(Qt::white));
         QVERIFY(qRed(cell.pixel(25, 25)) > 200 && qGreen(cell.pixel(25, 25)) < 60);
+    }
+
+    void hostileThumbnailsNeverHoldTheView() {
+        // Thumbnails that once hung, crashed or exhausted the decoder; the good one still shows
+        // and the next view opens at once.
+        QByteArray huge = MakeJpeg(16, 16, Qt::gray);
+        qsizetype frame = huge.indexOf("\xFF\xC0");
+        QVERIFY(frame > 0);
+        huge[frame + 5] = static_cast<char>(18760 >> 8);
+        huge[frame + 6] = static_cast<char>(18760 & 0xFF);
+        huge[frame + 7] = static_cast<char>(17490 >> 8);
+        huge[frame + 8] = static_cast<char>(17490 & 0xFF);
+        QList<StoreFile> files = {
+            {"Audios/one.mid", "MThd"},
+            {"Images/a.jpg", "jpg"},
+            {"Images/b.jpg", "jpg"},
+            {"Images/c.jpg", "jpg"},
+            {"Images/d.jpg", "jpg"},
+            {"Images/e.jpg", "jpg"},
+            {"Images/Thumbnails/a.jpg.jpg", QByteArray::fromHex("ffd8fffe0040")},
+            {"Images/Thumbnails/b.jpg.jpg",
+             QByteArray::fromHex("ffd8ffe0492a00696300b300ffdb0007000000ff")},
+            {"Images/Thumbnails/c.jpg.jpg", huge},
+            {"Images/Thumbnails/d.jpg.jpg", "/* XPM */\nstatic char* x[] = {\"1 1 1 1\"};"},
+            {"Images/Thumbnails/e.jpg.jpg", MakeJpeg(40, 30, Qt::red)},
+        };
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Images);
+        QTRY_COMPARE_WITH_TIMEOUT(ThumbnailsShown(*m_list), 1, kWait);
+        QVERIFY(m_list->ItemImage(4) > m_list->VideoIcon());
+        m_list->ShowCategory(Audios);
+        QCOMPARE(m_list->count(), 1);
     }
 
     void aBusyPhoneStillFillsTheView() {
