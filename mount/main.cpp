@@ -1,0 +1,192 @@
+// zorvak-mount: the phone's files as a folder, through FUSE. Connects once, serves until
+// unmounted (fusermount3 -u) or interrupted, then disconnects with the closing packet.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "link/connection.h"
+#include "link/phone_link.h"
+#include "mount/fuse_ops.h"
+#include "mount/options.h"
+#include "mount/phone_fs.h"
+#include "mount/phone_gate.h"
+#include "platform/serial_port.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitNoConnection = 3;
+
+// How the process that mounts tells the one the user started how it went, when it runs in the
+// background: one status byte, then the message.
+class Launch {
+  public:
+    // In the background: forks; the parent waits for the child's report and exits with it.
+    // Runs before any thread exists.
+    void Detach() {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        pid_t child = fork();
+        if (child < 0) {
+            close(ends[0]);
+            close(ends[1]);
+            return;
+        }
+        if (child > 0) {
+            close(ends[1]);
+            std::string report;
+            char chunk[256];
+            ssize_t got;
+            while ((got = read(ends[0], chunk, sizeof chunk)) > 0) report.append(chunk, got);
+            if (report.empty()) {
+                std::cerr << "zorvak-mount: the mount ended before it was ready\n";
+                _exit(kExitFailed);
+            }
+            if (report.size() > 1) std::cerr << report.substr(1);
+            _exit(report[0]);
+        }
+        close(ends[0]);
+        reportFd_ = ends[1];
+        setsid();
+    }
+
+    // Says how it went; the background process then leaves the terminal alone.
+    void Report(int status, const std::string& message) {
+        if (reportFd_ < 0) {
+            if (!message.empty()) std::cerr << message;
+            return;
+        }
+        std::string report(1, static_cast<char>(status));
+        report += message;
+        ssize_t ignored = write(reportFd_, report.data(), report.size());
+        (void)ignored;
+        close(reportFd_);
+        reportFd_ = -1;
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            if (null > 2) close(null);
+        }
+        if (chdir("/") != 0) return;
+    }
+
+  private:
+    int reportFd_ = -1;
+};
+
+std::string ConnectionMessage(const ConnectResult& result, const std::string& devicePath) {
+    std::string message = "zorvak-mount: " + std::string(ConnectionFailureMessage(result.code));
+    if (result.code == kPortNotOpened) {
+        std::string local = platform::LocalDevicePath(devicePath);
+        message += " (" + local + ": " + platform::DescribeOpenError(result.openError);
+        std::string group = platform::DeviceGroup(local);
+        if (!group.empty()) message += "; join the group " + group;
+        message += ")";
+    }
+    return message + "\n";
+}
+
+int Serve(const MountOptions& options, Launch& launch) {
+    PhoneLink link;
+    if (options.timeoutSeconds > 0) link.SetTimeout(options.timeoutSeconds * 1000);
+    std::string devicePath = DevicePathOf(options.port);
+    ConnectResult connected = link.Connect(devicePath);
+    // "AT*EOBEX" failing once is tried once more, as the window does.
+    if (connected.code == kNoObex) connected = link.Connect(devicePath);
+    if (connected.code != kConnected) {
+        launch.Report(kExitNoConnection, ConnectionMessage(connected, devicePath));
+        return kExitNoConnection;
+    }
+
+    bool foreground = options.foreground;
+    MountSettings settings;
+    settings.uid = getuid();
+    settings.gid = getgid();
+    settings.log = [foreground](const std::string& text) {
+        if (foreground) {
+            std::cerr << "zorvak-mount: " << text << "\n";
+        } else {
+            syslog(LOG_WARNING, "%s", text.c_str());
+        }
+    };
+    LinkedPhoneFiles files(link);
+    PhoneGate gate(files);
+    PhoneFs fs(gate, settings);
+
+    std::vector<std::string> words{"zorvak-mount", "-o", "fsname=zorvak,subtype=zorvak"};
+    for (const std::string& option : options.fuseOptions) {
+        words.push_back("-o");
+        words.push_back(option);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
+    fuse* session = fuse_new(&args, &PhoneFsOperations(), sizeof(fuse_operations), &fs);
+    if (!session) {
+        link.Disconnect();
+        launch.Report(kExitUsage, "zorvak-mount: FUSE refused the -o options\n");
+        return kExitUsage;
+    }
+    if (fuse_mount(session, options.mountPoint.c_str()) != 0) {
+        fuse_destroy(session);
+        link.Disconnect();
+        launch.Report(kExitFailed, "zorvak-mount: cannot mount on " + options.mountPoint + "\n");
+        return kExitFailed;
+    }
+    fuse_set_signal_handlers(fuse_get_session(session));
+    launch.Report(0, "");
+
+    fuse_loop_config* loop = fuse_loop_cfg_create();
+    fuse_loop_cfg_set_clone_fd(loop, 0);
+    fuse_loop_cfg_set_idle_threads(loop, 10);
+    int served = fuse_loop_mt(session, loop);
+    fuse_loop_cfg_destroy(loop);
+
+    fuse_remove_signal_handlers(fuse_get_session(session));
+    fuse_unmount(session);
+    // Every FUSE thread has ended: nothing else uses the link while it says goodbye.
+    link.Disconnect();
+    fuse_destroy(session);
+    return served == 0 ? 0 : kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MountOptions options;
+    std::string error;
+    if (!ParseMountOptions(argc, argv, std::getenv("ZORVAK_PORT"), &options, &error)) {
+        std::cerr << "zorvak-mount: " << error << "\n" << MountUsage();
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::cout << MountUsage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "zorvak-mount " << ZORVAK_VERSION << "\n";
+        return 0;
+    }
+    struct stat point {};
+    if (stat(options.mountPoint.c_str(), &point) != 0 || !S_ISDIR(point.st_mode)) {
+        std::cerr << "zorvak-mount: " << options.mountPoint << " is not a folder\n";
+        return kExitUsage;
+    }
+    Launch launch;
+    if (!options.foreground) {
+        openlog("zorvak-mount", LOG_PID, LOG_USER);
+        launch.Detach();
+    }
+    return Serve(options, launch);
+}

@@ -1,0 +1,119 @@
+#include "mount/options.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool ParseSeconds(const std::string& text, int* seconds) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 3600) return false;
+    *seconds = static_cast<int>(value);
+    return true;
+}
+
+// The value of "--name VALUE" or "--name=VALUE" at argv[*i]; advances *i past a separate value.
+bool TakeValue(int argc, const char* const* argv, int* i, const std::string& name,
+               std::string* value, bool* matched) {
+    std::string word = argv[*i];
+    *matched = false;
+    if (word == name) {
+        *matched = true;
+        if (*i + 1 >= argc) return false;
+        *value = argv[++*i];
+        return true;
+    }
+    if (word.rfind(name + "=", 0) == 0) {
+        *matched = true;
+        *value = word.substr(name.size() + 1);
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* MountUsage() {
+    return "Usage: zorvak-mount [--port DEVICE] [--timeout SECONDS] [-f] [-o OPTIONS] MOUNTPOINT\n"
+           "Shows the phone's files as a folder: Audios, Images, Videos, Java and Custom.\n"
+           "Unmount with: fusermount3 -u MOUNTPOINT\n"
+           "\n"
+           "  --port DEVICE      the phone's serial port: a path such as /dev/ttyACM0 or a COM\n"
+           "                     name (COM1 is /dev/ttyS0); default: $ZORVAK_PORT\n"
+           "  --timeout SECONDS  the longest one read from the phone may wait (1-3600)\n"
+           "  -f                 stay in the foreground and print messages on stderr\n"
+           "  -o OPTIONS         mount options passed to FUSE (allow_other, ro, ...)\n"
+           "  -h, --help         print this and exit\n"
+           "  -V, --version      print the version and exit\n"
+           "\n"
+           "Exit status: 0 mounted (and, with -f, unmounted again); 1 the mount failed;\n"
+           "2 usage error; 3 the connection to the phone could not be made.\n";
+}
+
+bool ParseMountOptions(int argc, const char* const* argv, const char* envPort, MountOptions* out,
+                       std::string* error) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        std::string value;
+        bool matched = false;
+        if (word == "-h" || word == "--help") {
+            out->help = true;
+            return true;
+        }
+        if (word == "-V" || word == "--version") {
+            out->version = true;
+            return true;
+        }
+        if (!TakeValue(argc, argv, &i, "--port", &value, &matched)) {
+            *error = "--port needs a value";
+            return false;
+        }
+        if (matched) {
+            out->port = value;
+            continue;
+        }
+        if (!TakeValue(argc, argv, &i, "--timeout", &value, &matched)) {
+            *error = "--timeout needs a value";
+            return false;
+        }
+        if (matched) {
+            if (!ParseSeconds(value, &out->timeoutSeconds)) {
+                *error = "--timeout takes a number of seconds from 1 to 3600";
+                return false;
+            }
+            continue;
+        }
+        if (word == "-f" || word == "--foreground") {
+            out->foreground = true;
+        } else if (word == "-o") {
+            if (i + 1 >= argc) {
+                *error = "-o needs a value";
+                return false;
+            }
+            out->fuseOptions.push_back(argv[++i]);
+        } else if (word.rfind("-o", 0) == 0) {
+            out->fuseOptions.push_back(word.substr(2));
+        } else if (word.size() > 1 && word[0] == '-') {
+            *error = "unknown option " + word;
+            return false;
+        } else {
+            positional.push_back(word);
+        }
+    }
+    if (out->port.empty() && envPort) out->port = envPort;
+    if (out->port.empty()) {
+        *error = "no port: give --port DEVICE or set ZORVAK_PORT";
+        return false;
+    }
+    if (positional.size() != 1) {
+        *error = positional.empty() ? "no mount point given" : "more than one mount point given";
+        return false;
+    }
+    out->mountPoint = positional[0];
+    return true;
+}
+
+std::string DevicePathOf(const std::string& port) {
+    return port.empty() || port[0] == '/' ? port : "\\\\.\\" + port;
+}

@@ -1,0 +1,162 @@
+// The phone as a tree of folders and files, without FUSE types: the FUSE glue (fuse_ops.h) calls
+// these with paths and handles, and tests call them directly against an in-memory phone.
+//
+//   /Audios, /Images, /Videos   the phone's folders; Images and Videos hold a hidden read-only
+//                               .thumbnails/ with the phone's "Thumbnails/<name>.jpg" files
+//   /Java                       "NN Name.jar" and "NN Name.jad" per installed application
+//   /Custom                     the 18 replaceable tones under their names in the window
+//
+// Listings are kept for MountSettings::listingLifetime and dropped after every change made
+// here. A file is downloaded whole when first opened and served from that copy; sizes are 0
+// until then (the listing carries none). Writes go to a buffer that is uploaded when a
+// writing handle is flushed (close) or synced; a failed upload is that call's error.
+//
+// Results are 0 or a byte count, or a negative errno. Every function may be called from any
+// thread at once. Locks, from the outside in: a folder's refresh lock, then one file's lock,
+// then the phone gate; the catalog lock is taken last and only briefly, never while waiting
+// for the phone. Calls that need the phone block while another call uses it (the gate) and end
+// at once with -EIO after the phone has stopped answering.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "mount/phone_gate.h"
+
+struct MountSettings {
+    // How long a listing answers lookups before the folder is listed again. Tools list a folder
+    // and then look up each of its names (ls -l, cp -r, rsync, a file manager): those lookups
+    // must not each cost a listing, which on a 9600-baud line takes seconds for a large folder.
+    // Changes made through the mount refresh at once; this only bounds how late a change made
+    // on the phone itself shows.
+    std::chrono::milliseconds listingLifetime{10000};
+    // The largest file the mount buffers or uploads: more than a phone of this kind holds, and
+    // a bound on the memory one file takes here (files are kept whole).
+    uint64_t maxFileSize = 64u << 20;
+    // Downloaded copies of closed files are kept up to this many bytes in all.
+    uint64_t copyBudget = 128u << 20;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    // Where the mount says what went wrong beyond an errno (the phone gone, a cut listing).
+    std::function<void(const std::string&)> log;
+};
+
+class PhoneFs {
+  public:
+    PhoneFs(PhoneGate& gate, MountSettings settings);
+    ~PhoneFs();
+    PhoneFs(const PhoneFs&) = delete;
+    PhoneFs& operator=(const PhoneFs&) = delete;
+
+    // handle: the open file's handle when the caller has one (answers without the listing).
+    int GetAttributes(const std::string& path, const uint64_t* handle, struct stat* out);
+    // The names of a folder, without "." and "..".
+    int ReadDirectory(const std::string& path, std::vector<std::string>* names);
+    int Access(const std::string& path, int mask);
+
+    // Opens an existing file; flags as open(2). A file opened without O_TRUNC is downloaded
+    // first unless a copy is kept.
+    int Open(const std::string& path, int flags, uint64_t* handle);
+    // Creates a file that exists once its first upload succeeds (opens it when it exists).
+    int Create(const std::string& path, int flags, uint64_t* handle);
+    int Read(uint64_t handle, char* buffer, size_t size, off_t offset);
+    int Write(uint64_t handle, const char* data, size_t size, off_t offset);
+    // Uploads what a writing handle changed; -EIO when the phone did not take it whole.
+    int Flush(uint64_t handle);
+    int Release(uint64_t handle);
+    // With a handle, changes the buffer; without, changes the file and uploads it at once.
+    int Truncate(const std::string& path, const uint64_t* handle, off_t size);
+
+    int Unlink(const std::string& path);
+    int Rename(const std::string& from, const std::string& to);
+    int MakeDirectory(const std::string& path);
+    int RemoveDirectory(const std::string& path);
+    int SetModifiedTime(const std::string& path, time_t mtime);
+    // 0 when mode is the mode the entry has; -EPERM otherwise (the phone keeps no modes).
+    int ChangeMode(const std::string& path, mode_t mode);
+
+    enum Section { kAudios, kImages, kVideos, kJava, kCustom, kSectionCount };
+
+    // What a name in the tree stands for on the phone.
+    enum class Kind { PlainFile, Thumbnail, CustomTone, JavaJar, JavaDescriptor, NewJavaApp };
+    struct Target {
+        Kind kind = Kind::PlainFile;
+        std::string folder;     // the phone folder the requests name
+        std::string phoneName;  // the name within it; "" for a JAR not installed yet
+        int slot = -1;          // Java entries
+        std::string localName;  // a new JAR's own name, whose extension the slot file keeps
+        std::string Key() const;
+    };
+
+  private:
+    struct OpenFile;
+    struct Handle {
+        std::shared_ptr<OpenFile> file;
+        bool writable = false;
+    };
+    struct View {
+        std::vector<std::string> order;
+        std::unordered_map<std::string, Target> entries;
+        void Add(const std::string& local, Target target);
+    };
+    struct FolderCache {
+        View files, thumbnails;
+        bool valid = false;
+        std::chrono::steady_clock::time_point fetched;
+    };
+    struct Place;
+    struct Meta {
+        uint64_t size = 0;
+        bool sizeKnown = false;
+        time_t mtime = 0;
+    };
+
+    int Locate(const std::string& path, Place* place);
+    int Refresh(Section section);
+    int FindEntry(const Place& place, Target* target, std::shared_ptr<OpenFile>* pending);
+    // Drops the folder's listing, and the slot's application name unless keepJavaName.
+    void Invalidate(const Target& target, bool keepJavaName = false);
+    int BuildJavaView(PhoneGate::Session& session, const std::vector<std::string>& names,
+                      View* view);
+    int RemoveJavaDescriptor(const std::string& descriptor);
+    void FillFile(const Target& target, bool writable, uint64_t size, struct stat* out);
+    std::shared_ptr<OpenFile> Acquire(const Target& target);
+    void Unacquire(const std::shared_ptr<OpenFile>& file);
+    int Download(OpenFile& file);
+    int Upload(OpenFile& file);
+    int UploadJar(PhoneGate::Session& session, int slot, const std::string& jarName,
+                  const std::vector<uint8_t>& bytes);
+    int RemoveJavaApp(int slot);
+    void NoteSize(const Target& target, uint64_t size, bool touched);
+    uint64_t NewHandle(std::shared_ptr<OpenFile> file, bool writable);
+    bool FindHandle(uint64_t id, Handle* handle);
+    void KeepCopies();
+    void Log(const std::string& text);
+
+    PhoneGate& gate_;
+    MountSettings settings_;
+    time_t started_;
+
+    std::array<std::mutex, kJava + 1> refreshLocks_;  // one listing of a folder at a time
+    std::mutex mutex_;  // the catalog: everything below
+    std::array<FolderCache, kJava + 1> caches_;
+    std::map<int, std::string> javaNames_;  // descriptor name by slot, for the mount's life
+    std::map<std::string, Meta> meta_;      // by Target::Key
+    std::map<std::string, std::shared_ptr<OpenFile>> files_;  // open files and kept copies
+    std::map<std::string, std::shared_ptr<OpenFile>> pending_[kSectionCount];  // by local name
+    std::unordered_map<uint64_t, Handle> handles_;
+    uint64_t nextHandle_ = 1;
+    uint64_t useCounter_ = 0;
+};
