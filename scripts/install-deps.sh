@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils python3 python3-pil
     libcli11-dev nlohmann-json3-dev help2man
+    appstream desktop-file-utils dpkg-dev man-db
 )
 
 missing=()
