@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/connection_worker.h"
 #include "app/port_names.h"
 #include "link/connection.h"
 #include "lists/category_list.h"
@@ -29,10 +30,26 @@ const QRect kFileUnits(58, 18, 321, 236);
 
 const char* const kDevicePrefix = "\\\\.\\";
 
-QString PermissionAdviceFor(const QString& devicePath) {
-    std::string local = platform::LocalDevicePath(devicePath.toStdString());
-    return PermissionAdvice(QString::fromStdString(local),
-                            QString::fromStdString(platform::DeviceGroup(local)));
+// What the user needs to know about why a connect failed, beside the failure's own message;
+// empty when there is nothing to add.
+QString FailureDetail(const ConnectResult& result, const QString& devicePath) {
+    QString local = QString::fromStdString(platform::LocalDevicePath(devicePath.toStdString()));
+    if (result.code == kPortNotOpened) {
+        if (result.openError == platform::OpenError::PermissionDenied) {
+            return PermissionAdvice(
+                local, QString::fromStdString(platform::DeviceGroup(local.toStdString())));
+        }
+        if (result.openError == platform::OpenError::None) return QString();
+        return QStringLiteral("%1: %2.").arg(
+            local, QString::fromLatin1(platform::DescribeOpenError(result.openError)));
+    }
+    if (!result.answered) {
+        return QStringLiteral(
+                   "The phone did not answer on %1. Check that it is switched on and that the "
+                   "cable is plugged in.")
+            .arg(local);
+    }
+    return QString();
 }
 
 }  // namespace
@@ -51,11 +68,29 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(m_connectButton, &QPushButton::clicked, this, &CMainDlg::OnConnect);
     connect(m_disconnectButton, &QPushButton::clicked, this, &CMainDlg::OnDisconnect);
     connect(m_categoryList, &CCategoryListCtrl::Clicked, this, &CMainDlg::OnClickCategory);
+    m_connectText = m_connectButton->text();
+    m_disconnectText = m_disconnectButton->text();
+    m_worker = new ConnectionWorker(this);
+    connect(m_worker, &ConnectionWorker::Progress, this, &CMainDlg::OnConnectProgress);
+    connect(m_worker, &ConnectionWorker::ConnectFinished, this, &CMainDlg::OnConnectFinished);
+    connect(m_worker, &ConnectionWorker::DisconnectFinished, this, &CMainDlg::OnDisconnectFinished);
     ApplyTemplateGeometry();
     OnInitDialog(hooks);
 }
 
-CMainDlg::~CMainDlg() = default;
+CMainDlg::~CMainDlg() {
+    // The worker joins its thread as it goes; a link still open is released here, since no
+    // event loop is left to hear a disconnect end.
+    m_worker->Wait();
+    if (m_connected) {
+        platform::NamedLock lg(UiLock(kLockLG));
+        PhoneDisconnect();
+    }
+}
+
+bool CMainDlg::IsBusy() const {
+    return m_worker->Busy();
+}
 
 bool CMainDlg::OnInitDialog(const TransferHooks& hooks) {
     // The window manager paints the minimised window from this icon.
@@ -89,42 +124,88 @@ void CMainDlg::SaveData() {
 }
 
 void CMainDlg::OnConnect() {
+    if (m_connected || IsBusy()) return;
     SaveData();
     m_portName = QString::fromLatin1(kDevicePrefix) + m_portName;
-    QByteArray devicePath = m_portName.toUtf8();
-    int result = PhoneConnect(devicePath.constData());
-    if (result == kNoObex) result = PhoneConnect(devicePath.constData());
-    if (result >= kNoObex && result <= kPortNotOpened) {
-        ShowConnectionFailure(result);
+    if (!m_worker->StartConnect(m_portName.toStdString())) return;
+    ShowBusy(QStringLiteral("Connecting..."), m_disconnectText);
+}
+
+void CMainDlg::OnConnectProgress(int percent) {
+    if (IsBusy() && !m_connected) m_connectButton->setText(QStringLiteral("%1%").arg(percent));
+}
+
+void CMainDlg::OnConnectFinished(const ConnectResult& result) {
+    ShowIdle();
+    if (result.code >= kNoObex && result.code <= kPortNotOpened) {
+        m_connectButton->setEnabled(true);
+        m_disconnectButton->setEnabled(false);
+        if (!m_closeWhenDisconnected) ShowConnectionFailure(result);
+        emit ConnectFinished();
+        if (m_closeWhenDisconnected) QDialog::done(m_closeResult);
         return;
     }
     m_connected = 1;
     m_disconnectButton->setEnabled(true);
     m_connectButton->setEnabled(false);
+    emit ConnectFinished();
+    if (m_closeWhenDisconnected) OnDisconnect();
 }
 
-void CMainDlg::ShowConnectionFailure(int code) {
+void CMainDlg::ShowConnectionFailure(const ConnectResult& result) {
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionFailedCaption),
-                    QString::fromLatin1(ConnectionFailureMessage(code)), QMessageBox::Ok, this);
-    if (code == kPortNotOpened && LastOpenError() == platform::OpenError::PermissionDenied) {
-        box.setInformativeText(PermissionAdviceFor(m_portName));
-    }
+                    QString::fromLatin1(ConnectionFailureMessage(result.code)), QMessageBox::Ok,
+                    this);
+    box.setInformativeText(FailureDetail(result, m_portName));
     box.exec();
 }
 
 void CMainDlg::OnDisconnect() {
-    {
-        platform::NamedLock lg(UiLock(kLockLG));
-        // The link is tested with its ping as always, but a link whose ping came back short is
-        // released too: the user asked to disconnect, and the port must not stay held with its
-        // keep-alive running. With no port open, PhoneDisconnect does nothing.
-        PhoneIsConnected();
-        PhoneDisconnect();
-    }
+    if (IsBusy()) return;
+    // No loader may keep asking the phone while it is let go.
+    m_fileList->StopLoaders();
+    if (!m_worker->StartDisconnect()) return;
+    ShowBusy(m_connectText, QStringLiteral("Disconnecting..."));
+}
+
+void CMainDlg::OnDisconnectFinished() {
+    ShowIdle();
     m_connected = 0;
     m_disconnectButton->setEnabled(false);
     m_connectButton->setEnabled(true);
     m_fileList->ShowCategory(None);
+    emit DisconnectFinished();
+    if (m_closeWhenDisconnected) QDialog::done(m_closeResult);
+}
+
+void CMainDlg::ShowBusy(const QString& connectText, const QString& disconnectText) {
+    m_connectButton->setText(connectText);
+    m_disconnectButton->setText(disconnectText);
+    m_connectButton->setEnabled(false);
+    m_disconnectButton->setEnabled(false);
+    // The lists would wait on the link the worker holds.
+    m_categoryList->setEnabled(false);
+    m_fileList->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+}
+
+void CMainDlg::ShowIdle() {
+    m_connectButton->setText(m_connectText);
+    m_disconnectButton->setText(m_disconnectText);
+    m_categoryList->setEnabled(true);
+    m_fileList->setEnabled(true);
+    unsetCursor();
+}
+
+void CMainDlg::done(int result) {
+    if (!m_connected && !IsBusy()) {
+        QDialog::done(result);
+        return;
+    }
+    m_closeWhenDisconnected = true;
+    m_closeResult = result;
+    // A connect in progress is let finish; OnConnectFinished then disconnects.
+    if (m_connected) OnDisconnect();
 }
 
 void CMainDlg::OnClickCategory() {

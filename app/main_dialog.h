@@ -1,8 +1,11 @@
 // The main dialog (template 129): the port box, Connect and Disconnect, the category list and
 // the file list.
 //
-// GUI thread only. OnConnect runs the whole handshake on the GUI thread and takes no lock;
-// OnDisconnect holds "LG" around the link test and the disconnect.
+// GUI thread only. The handshake and the disconnect run on the dialog's ConnectionWorker, so
+// the window answers while they run: OnConnect and OnDisconnect start them and return, and
+// ConnectFinished / DisconnectFinished are emitted once the new state is shown (and, for a
+// failed connect, once its message box has been closed). Closing the window while connected
+// disconnects first (the phone leaves OBEX mode) and closes when that has ended.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +20,8 @@ namespace Ui {
 class CMainDlg;
 }
 class CCategoryListCtrl;
+class ConnectionWorker;
+struct ConnectResult;
 class CFileListCtrl;
 class QComboBox;
 class QPushButton;
@@ -41,9 +46,19 @@ class CMainDlg : public QDialog {
     void OnClickCategory();
 
     bool IsConnected() const { return m_connected != 0; }
+    // True while a connect or a disconnect runs.
+    bool IsBusy() const;
     CCategoryListCtrl* CategoryList() const { return m_categoryList; }
     CFileListCtrl* FileList() const { return m_fileList; }
     QString PortName() const { return m_portName; }
+
+    // Closes the window; while connected (or connecting) it disconnects first, without
+    // blocking, and closes when the disconnect has ended.
+    void done(int result) override;
+
+  signals:
+    void ConnectFinished();
+    void DisconnectFinished();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,7 +68,12 @@ class CMainDlg : public QDialog {
     bool OnInitDialog(const TransferHooks& hooks);
     void FillPortBox();
     void SaveData();
-    void ShowConnectionFailure(int code);
+    void OnConnectProgress(int percent);
+    void OnConnectFinished(const ConnectResult& result);
+    void OnDisconnectFinished();
+    void ShowBusy(const QString& connectText, const QString& disconnectText);
+    void ShowIdle();
+    void ShowConnectionFailure(const ConnectResult& result);
     void ApplyTemplateGeometry();
     void LayOutLists();
     QRect FromDialogUnits(const QRect& units) const;
@@ -67,6 +87,11 @@ class CMainDlg : public QDialog {
     QString m_portName;
     QIcon m_hIcon;
     int m_connected = 0;
+    ConnectionWorker* m_worker = nullptr;  // child of the dialog
+    QString m_connectText;                 // the buttons' texts from the form
+    QString m_disconnectText;
+    bool m_closeWhenDisconnected = false;
+    int m_closeResult = 0;
     double m_unitX = 1.5;  // pixels per horizontal dialog unit
     double m_unitY = 1.625;
     int m_listTop = 0;  // where the lists start, below the top row of controls

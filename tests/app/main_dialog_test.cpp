@@ -8,9 +8,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <memory>
 
 #include "link/connection.h"
 #include "lists/category_list.h"
@@ -254,7 +259,7 @@ class MainDialogTest : public QObject {
         QCOMPARE(dialog.FileList()->GetCategory(), int(Custom));
         QCOMPARE(dialog.FileList()->count(), 18);
 
-        QTest::mouseClick(Button(dialog, "disconnect_1001"), Qt::LeftButton);
+        ClickDisconnect(dialog);
         QVERIFY(!dialog.IsConnected());
         VerifyDisconnectedWithSplash(dialog);
         // Category clicks are ignored again until the next connect.
@@ -287,7 +292,9 @@ class MainDialogTest : public QObject {
         auto* box = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
         QTest::keyClicks(box->lineEdit(), QStringLiteral("com12"));
         MessageBoxCatcher catcher;
+        QSignalSpy finished(&dialog, &CMainDlg::ConnectFinished);
         QTest::mouseClick(Button(dialog, "connect_1000"), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
         QCOMPARE(asked, (QStringList{"\\\\.\\COM12", "\\\\.\\COM12"}));
         QVERIFY(dialog.IsConnected());
         QCoreApplication::processEvents();
@@ -301,9 +308,83 @@ class MainDialogTest : public QObject {
         CMainDlg dialog;
         ClickConnect(dialog, sim.Port());
         QVERIFY(dialog.IsConnected());
-        QTest::mouseClick(Button(dialog, "disconnect_1001"), Qt::LeftButton);
+        ClickDisconnect(dialog);
         VerifyDisconnectedWithSplash(dialog);
         // The port is free again: another program could open it now.
+        platform::OpenError error = platform::OpenError::None;
+        QVERIFY(platform::OpenSerialPort(sim.Port().toStdString(), &error) != nullptr);
+    }
+
+    void theWindowAnswersWhileItConnects() {
+        // A paced line makes the handshake last; the buttons say what is going on meanwhile.
+        PhoneSim sim;
+        if (!StartSim(sim, {"--baud", "2400"})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        QSet<QString> shown;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (!dialog.IsBusy()) return;
+            shown << Button(dialog, "connect_1000")->text();
+            QVERIFY(!Button(dialog, "connect_1000")->isEnabled());
+            QVERIFY(!Button(dialog, "disconnect_1001")->isEnabled());
+        });
+        watch.start(0);
+        ClickConnect(dialog, sim.Port());
+        watch.stop();
+        QVERIFY(dialog.IsConnected());
+        QVERIFY(shown.contains(QStringLiteral("Connecting...")));
+        // The handshake's progress values, as far as the watch saw them.
+        QVERIFY(!QStringList(shown.begin(), shown.end())
+                     .filter(QRegularExpression(QStringLiteral("^[0-9]+%$")))
+                     .isEmpty());
+        QCOMPARE(Button(dialog, "connect_1000")->text(), QStringLiteral("Connect"));
+        QVERIFY(Button(dialog, "disconnect_1001")->isEnabled());
+    }
+
+    void aConnectFailureSaysItsCause() {
+        PhoneSim sim;
+        if (!StartSim(sim, {})) QSKIP("zorvak-phonesim is not available");
+        platform::OpenError error = platform::OpenError::None;
+        // Another program holds the port.
+        std::unique_ptr<platform::Port> held =
+            platform::OpenSerialPort(sim.Port().toStdString(), &error);
+        QVERIFY(held != nullptr);
+        struct Case {
+            QString port;
+            QString detail;
+        };
+        for (const Case& c :
+             {Case{sim.Port(), sim.Port() + ": the port is in use by another program."},
+              Case{"/dev/zorvak-no-such-port", "/dev/zorvak-no-such-port: no such device."}}) {
+            CMainDlg dialog;
+            MessageBoxCatcher catcher;
+            ClickConnect(dialog, c.port);
+            QVERIFY(catcher.Caught());
+            QCOMPARE(catcher.text, QString::fromLatin1(ConnectionFailureMessage(kPortNotOpened)));
+            QCOMPARE(catcher.informativeText, c.detail);
+            QVERIFY(!dialog.IsConnected());
+        }
+    }
+
+    void closingWhileConnectedSendsTheClosingPacket() {
+        QTemporaryDir logDir;
+        QString log = logDir.path() + "/requests";
+        PhoneSim sim;
+        if (!StartSim(sim, {"--log", log})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(dialog.IsConnected());
+        QSignalSpy finished(&dialog, &CMainDlg::DisconnectFinished);
+        dialog.close();
+        QVERIFY(finished.wait(20000));
+        QTRY_VERIFY(!dialog.isVisible());
+        QVERIFY(!dialog.IsConnected());
+        QFile requests(log);
+        QVERIFY(requests.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = requests.readAll().trimmed().split('\n');
+        QCOMPARE(lines.last(), QByteArray("83001170000eff7ddf00822b000008007e"));
         platform::OpenError error = platform::OpenError::None;
         QVERIFY(platform::OpenSerialPort(sim.Port().toStdString(), &error) != nullptr);
     }

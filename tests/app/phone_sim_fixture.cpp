@@ -106,12 +106,18 @@ void MessageBoxCatcher::Poll() {
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/main_dialog.h"
 #include "link/connection.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
+
+namespace {
+// A handshake against a silent phone takes a few seconds, one silent after "AT*EOBEX" twenty.
+constexpr int kOperationWait = 60000;
+}  // namespace
 
 void ClickItem(QListWidget* list, int row) {
     QRect rect = list->visualItemRect(list->item(row));
@@ -121,8 +127,17 @@ void ClickItem(QListWidget* list, int row) {
 void ClickConnect(CMainDlg& dialog, const QString& port) {
     auto* box = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
     box->setEditText(port);
+    QSignalSpy finished(&dialog, &CMainDlg::ConnectFinished);
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("connect_1000"));
     QTest::mouseClick(button, Qt::LeftButton);
+    if (dialog.IsBusy()) finished.wait(kOperationWait);
+}
+
+void ClickDisconnect(CMainDlg& dialog) {
+    QSignalSpy finished(&dialog, &CMainDlg::DisconnectFinished);
+    auto* button = dialog.findChild<QPushButton*>(QStringLiteral("disconnect_1001"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (dialog.IsBusy()) finished.wait(kOperationWait);
 }
 
 void ReleaseLink() {

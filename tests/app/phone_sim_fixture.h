@@ -57,8 +57,12 @@ class QListWidget;
 // Clicks item row of a list view as the user does.
 void ClickItem(QListWidget* list, int row);
 
-// Puts port into the dialog's port box and clicks Connect.
+// Puts port into the dialog's port box, clicks Connect and returns when the connect has ended
+// (a failure's message box closed).
 void ClickConnect(CMainDlg& dialog, const QString& port);
+
+// Clicks Disconnect and returns when the disconnect has ended.
+void ClickDisconnect(CMainDlg& dialog);
 
 // Releases the link whatever state a test left it in.
 void ReleaseLink();

@@ -1,0 +1,99 @@
+#include "app/connection_worker.h"
+
+#include <QMetaObject>
+#include <atomic>
+#include <system_error>
+
+#include "link/connection.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
+
+namespace {
+
+// The link reports handshake progress through one process-wide function; it is installed
+// only for the length of one connect and relays to that connect's receiver.
+std::atomic<const std::function<void(int)>*> progressReceiver{nullptr};
+
+void RelayProgress(int percent) {
+    const std::function<void(int)>* receiver = progressReceiver.load();
+    if (receiver != nullptr && *receiver) (*receiver)(percent);
+}
+
+ConnectResult ConnectThroughLink(const std::string& devicePath,
+                                 const std::function<void(int)>& progress) {
+    progressReceiver = &progress;
+    SetProgressCallback(&RelayProgress);
+    ConnectResult result;
+    result.code = PhoneConnect(devicePath.c_str());
+    SetProgressCallback(nullptr);
+    progressReceiver = nullptr;
+    if (result.code == kPortNotOpened) result.openError = LastOpenError();
+    return result;
+}
+
+void DisconnectThroughLink() {
+    platform::NamedLock lg(UiLock(kLockLG));
+    // A link whose ping came back short is released too: the user asked to disconnect, and
+    // the port must not stay held with its keep-alive running.
+    PhoneIsConnected();
+    PhoneDisconnect();
+}
+
+}  // namespace
+
+ConnectionWorker::ConnectionWorker(QObject* parent, ConnectFunction connect,
+                                   DisconnectFunction disconnect)
+    : QObject(parent),
+      m_connect(connect ? std::move(connect) : ConnectFunction(&ConnectThroughLink)),
+      m_disconnect(disconnect ? std::move(disconnect)
+                              : DisconnectFunction(&DisconnectThroughLink)) {}
+
+ConnectionWorker::~ConnectionWorker() {
+    Wait();
+}
+
+bool ConnectionWorker::StartConnect(const std::string& devicePath) {
+    return Start([this, devicePath] {
+        auto progress = [this](int percent) { Post([this, percent] { emit Progress(percent); }); };
+        ConnectResult result = m_connect(devicePath, progress);
+        if (result.code == kNoObex) result = m_connect(devicePath, progress);
+        Finish([this, result] { emit ConnectFinished(result); });
+    });
+}
+
+bool ConnectionWorker::StartDisconnect() {
+    return Start([this] {
+        m_disconnect();
+        Finish([this] { emit DisconnectFinished(); });
+    });
+}
+
+void ConnectionWorker::Wait() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+bool ConnectionWorker::Start(std::function<void()> body) {
+    if (m_busy) return false;
+    Wait();
+    try {
+        m_thread = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_busy = true;
+    return true;
+}
+
+void ConnectionWorker::Post(std::function<void()> onOwnerThread) {
+    QMetaObject::invokeMethod(
+        this, [this, call = std::move(onOwnerThread)] { call(); }, Qt::QueuedConnection);
+}
+
+void ConnectionWorker::Finish(std::function<void()> emitOutcome) {
+    Post([this, emitOutcome = std::move(emitOutcome)] {
+        // The operation's thread has nothing left to do but return.
+        Wait();
+        m_busy = false;
+        emitOutcome();
+    });
+}

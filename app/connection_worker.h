@@ -1,0 +1,63 @@
+// Connect and Disconnect off the GUI thread. The worker has no widgets: the dialog owns it,
+// starts one operation at a time and hears how it went through signals, which are always
+// emitted on the thread that owns the worker (the GUI thread), after the operation's thread
+// has been joined.
+//
+// Threads: every member function runs on the owner's thread. Each operation runs on a
+// std::thread of its own that the worker joins (at the end of the operation, in Wait or in
+// the destructor); no thread outlives the worker.
+// Locks: the disconnect holds "LG" around the link test and the closing packet, as the dialog
+// did; the connect takes no lock (no port is open while it runs).
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "link/phone_link.h"
+
+class ConnectionWorker : public QObject {
+    Q_OBJECT
+
+  public:
+    // How a connect is made: devicePath as given to StartConnect, progress receiving the
+    // handshake's values 14 ... 100 on the operation's thread. Called on the operation's thread.
+    using ConnectFunction = std::function<ConnectResult(
+        const std::string& devicePath, const std::function<void(int percent)>& progress)>;
+    // How the link is tested and released. Called on the operation's thread.
+    using DisconnectFunction = std::function<void()>;
+
+    // Empty functions use the program's link (PhoneConnect, PhoneIsConnected, PhoneDisconnect).
+    explicit ConnectionWorker(QObject* parent = nullptr, ConnectFunction connect = {},
+                              DisconnectFunction disconnect = {});
+    // Waits for an operation still running.
+    ~ConnectionWorker() override;
+
+    // Starts the handshake; a refused "AT*EOBEX" (kNoObex) is tried once more. False, and
+    // nothing started, while an operation runs or no thread could be made.
+    bool StartConnect(const std::string& devicePath);
+    // Tests the link and releases it (closing packet, port closed). False while busy.
+    bool StartDisconnect();
+
+    bool Busy() const { return m_busy; }
+    // Blocks until the running operation (if any) has ended; its signal is still delivered
+    // through the event loop.
+    void Wait();
+
+  signals:
+    void Progress(int percent);
+    void ConnectFinished(const ConnectResult& result);
+    void DisconnectFinished();
+
+  private:
+    bool Start(std::function<void()> body);
+    void Post(std::function<void()> onOwnerThread);
+    // Posts the end of the operation: joins its thread, clears Busy, then emits.
+    void Finish(std::function<void()> emitOutcome);
+
+    ConnectFunction m_connect;
+    DisconnectFunction m_disconnect;
+    std::thread m_thread;
+    bool m_busy = false;
+};
