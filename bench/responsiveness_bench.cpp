@@ -1,13 +1,17 @@
-// How the window stays responsive while the Images view fills with thumbnails: the simulator
-// serves 300 extra pictures with thumbnails, the Images category is clicked, and a 1 ms timer
-// on the GUI thread records the longest time between two of its ticks (the longest stall).
+// How the window stays responsive, against zorvak-phonesim. A 1 ms timer on the GUI thread
+// records the longest time between two of its ticks (the longest stall) while:
+//   - the Images view fills with 300 extra pictures' thumbnails;
+//   - the window connects to a phone that never answers (until its "Connection Failed");
+//   - the window disconnects from a phone that stopped answering after the handshake.
 //   responsiveness_bench [simulator options...]   e.g. --baud 115200 for a paced line
-// Prints the figures; the target is no stall over 50 ms once the listing is shown.
+// Prints the figures; the target is no stall over 50 ms.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "../tests/app/phone_sim_fixture.h"
@@ -19,81 +23,168 @@
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 
+namespace {
+
+constexpr qint64 kTargetMs = 50;
+
+// Ticks every millisecond on the GUI thread and keeps the longest gap between two ticks.
+class StallMeter {
+  public:
+    StallMeter() {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start() {
+        m_clock.start();
+        m_lastTick = 0;
+        m_longest = 0;
+        m_ticker.start(1);
+    }
+    void Stop() { m_ticker.stop(); }
+    void Tick() {
+        qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_lastTick);
+        m_lastTick = now;
+        if (m_onTick) m_onTick(now);
+    }
+    qint64 Longest() const { return m_longest; }
+    qint64 Elapsed() const { return m_clock.elapsed(); }
+    std::function<void(qint64 now)> m_onTick;
+
+  private:
+    QTimer m_ticker;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    qint64 m_longest = 0;
+};
+
+bool StartSim(PhoneSim& sim, const QStringList& options) {
+    QString error;
+    if (sim.Start(options, &error)) return true;
+    std::fprintf(stderr, "responsiveness_bench: %s\n", qPrintable(error));
+    return false;
+}
+
+// Runs start, then the event loop until the dialog emits signal; the meter runs throughout.
+template <typename Signal>
+qint64 MeasureUntil(CMainDlg& dialog, Signal signal, const std::function<void()>& start,
+                    qint64* took = nullptr) {
+    QEventLoop loop;
+    QObject::connect(&dialog, signal, &loop, &QEventLoop::quit);
+    StallMeter meter;
+    meter.Start();
+    QTimer::singleShot(0, start);
+    loop.exec();
+    meter.Stop();
+    if (took) *took = meter.Elapsed();
+    return meter.Longest();
+}
+
+void ConnectAndWait(CMainDlg& dialog) {
+    MeasureUntil(dialog, &CMainDlg::ConnectFinished, [&] { dialog.OnConnect(); });
+}
+
+// The Images view filling; returns the longest stall and prints the figures.
+qint64 MeasureThumbnails(CMainDlg& dialog) {
+    CFileListCtrl* files = dialog.FileList();
+    qint64 listingShownAt = 0, lastThumbnailAt = 0;
+    int pictures = files->PictureImages().Count();
+    std::atomic<bool> loaderEnded{false};
+    std::thread loaderWatch;
+    QEventLoop loop;
+    StallMeter meter;
+    meter.m_onTick = [&](qint64 now) {
+        int count = files->PictureImages().Count();
+        if (count != pictures) {
+            pictures = count;
+            lastThumbnailAt = now;
+            if (!loaderWatch.joinable()) {  // the loader holds "Thumb" now; note when it lets go
+                loaderWatch = std::thread([&loaderEnded] {
+                    platform::NamedLock thumb(UiLock(kLockThumb));
+                    loaderEnded = true;
+                });
+            }
+        }
+        if (loaderEnded && now - lastThumbnailAt > 200) loop.quit();
+    };
+    QTimer::singleShot(0, [&] {
+        // ShowCategory lists the folder on the GUI thread (by design) and starts the loader;
+        // everything after it returns is the loader's time.
+        meter.Start();
+        dialog.CategoryList()->setCurrentRow(Images);
+        dialog.OnClickCategory();
+        listingShownAt = meter.Elapsed();
+        meter.Tick();
+    });
+    loop.exec();
+    meter.Stop();
+    if (loaderWatch.joinable()) loaderWatch.join();
+    int shown = files->PictureImages().Count() - (files->VideoIcon() + 1);
+    std::printf("items in the Images view:              %d\n", files->count());
+    std::printf("thumbnails shown:                      %d\n", shown);
+    std::printf("listing shown after (GUI thread):      %lld ms\n", (long long)listingShownAt);
+    std::printf("last thumbnail shown after:            %lld ms\n", (long long)lastThumbnailAt);
+    std::printf("longest GUI stall while filling:       %lld ms (target: at most %lld ms)\n",
+                (long long)meter.Longest(), (long long)kTargetMs);
+    return meter.Longest();
+}
+
+qint64 MeasureSilentConnect() {
+    PhoneSim silent;
+    if (!StartSim(silent, {"--silent"})) return -1;
+    CMainDlg dialog(nullptr, silent.Port());
+    dialog.show();
+    MessageBoxCatcher catcher;  // "Connection Failed" is closed as it comes
+    qint64 took = 0;
+    qint64 stall = MeasureUntil(
+        dialog, &CMainDlg::ConnectFinished, [&] { dialog.OnConnect(); }, &took);
+    std::printf("longest GUI stall connecting to a silent phone:        %lld ms over %lld ms\n",
+                (long long)stall, (long long)took);
+    return stall;
+}
+
+qint64 MeasureDisconnectFromStopped() {
+    PhoneSim stopped;
+    // The phone answers the handshake (two AT commands and five packets), then nothing.
+    if (!StartSim(stopped, {"--silent-after", "7"})) return -1;
+    CMainDlg dialog(nullptr, stopped.Port());
+    dialog.show();
+    ConnectAndWait(dialog);
+    if (!dialog.IsConnected()) return -1;
+    qint64 took = 0;
+    qint64 stall = MeasureUntil(
+        dialog, &CMainDlg::DisconnectFinished, [&] { dialog.OnDisconnect(); }, &took);
+    std::printf("longest GUI stall disconnecting from a stopped phone:  %lld ms over %lld ms\n",
+                (long long)stall, (long long)took);
+    return stall;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InitImageLibrary();
     CreateUiLocks();
     QStringList options{"--pictures", "300"};
     options += app.arguments().mid(1);
-    PhoneSim sim;
-    QString error;
-    if (!sim.Start(options, &error)) {
-        std::fprintf(stderr, "responsiveness_bench: %s\n", qPrintable(error));
-        return 1;
-    }
-    CMainDlg dialog(nullptr, sim.Port());
-    dialog.show();
-    dialog.OnConnect();
-    if (!dialog.IsConnected()) {
-        std::fprintf(stderr, "responsiveness_bench: could not connect to %s\n",
-                     qPrintable(sim.Port()));
-        return 1;
-    }
-    CFileListCtrl* files = dialog.FileList();
-
-    QElapsedTimer clock;
-    qint64 lastTick = 0, longestStall = 0, stallEndedAt = 0, lastThumbnailAt = 0,
-           listingShownAt = 0;
-    int pictures = 0;
-    std::atomic<bool> loaderEnded{false};
-    bool watching = false;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        qint64 now = clock.elapsed();
-        if (now - lastTick > longestStall) {
-            longestStall = now - lastTick;
-            stallEndedAt = now;
+    qint64 worst = 0;
+    {
+        PhoneSim sim;
+        if (!StartSim(sim, options)) return 1;
+        CMainDlg dialog(nullptr, sim.Port());
+        dialog.show();
+        ConnectAndWait(dialog);
+        if (!dialog.IsConnected()) {
+            std::fprintf(stderr, "responsiveness_bench: could not connect to %s\n",
+                         qPrintable(sim.Port()));
+            return 1;
         }
-        lastTick = now;
-        int count = files->PictureImages().Count();
-        if (count != pictures) {
-            pictures = count;
-            lastThumbnailAt = now;
-            if (!watching) {  // the loader holds "Thumb" now; note when it lets go
-                watching = true;
-                std::thread([&loaderEnded] {
-                    platform::NamedLock thumb(UiLock(kLockThumb));
-                    loaderEnded = true;
-                }).detach();
-            }
-        }
-        if (loaderEnded && now - lastThumbnailAt > 200) app.quit();
-    });
-
-    // The click: ShowCategory lists the folder on the GUI thread (by design) and starts the
-    // loader; everything after it returns is the loader's time.
-    QTimer::singleShot(100, [&] {
-        clock.start();
-        lastTick = 0;
-        dialog.CategoryList()->setCurrentRow(Images);
-        dialog.OnClickCategory();
-        listingShownAt = clock.elapsed();
-        lastTick = listingShownAt;
-        ticker.start(1);
-    });
-    app.exec();
-
-    int shown = files->PictureImages().Count() - (files->VideoIcon() + 1);
-    std::printf("items in the Images view:           %d\n", files->count());
-    std::printf("thumbnails shown:                   %d\n", shown);
-    std::printf("listing shown after (GUI thread):   %lld ms\n", (long long)listingShownAt);
-    std::printf("last thumbnail shown after:         %lld ms\n", (long long)lastThumbnailAt);
-    std::printf(
-        "longest GUI stall while filling:    %lld ms, ended at %lld ms (target: at most 50 ms)\n",
-        (long long)longestStall, (long long)stallEndedAt);
-    files->StopLoaders();
-    platform::NamedLock lg(UiLock(kLockLG));
-    PhoneDisconnect();
-    return longestStall <= 50 ? 0 : 2;
+        worst = std::max(worst, MeasureThumbnails(dialog));
+        MeasureUntil(dialog, &CMainDlg::DisconnectFinished, [&] { dialog.OnDisconnect(); });
+    }
+    for (qint64 stall : {MeasureSilentConnect(), MeasureDisconnectFromStopped()}) {
+        if (stall < 0) return 1;
+        worst = std::max(worst, stall);
+    }
+    return worst <= kTargetMs ? 0 : 2;
 }
