@@ -137,12 +137,101 @@ class Pen:
         ramp = ramp.resize(self.img.size)
         self.img.paste(ramp, (0, 0), mask)
 
+    def gradient_rrect(self, x0, y0, x1, y1, r, top, bottom):
+        """A rounded rectangle filled with the canvas-high vertical ramp of `gradient`."""
+        box = self.box(x0, y0, x1, y1)
+        self.gradient(lambda d: d.rounded_rectangle(box, radius=r * self.sc * self.f, fill=255),
+                      top, bottom)
+
     def final(self):
         """The picture at its final size."""
         if self.img.mode == "RGBA":
             small = self.img.convert("RGBa").resize(self.size, Image.LANCZOS)
             return small.convert("RGBA")
         return self.img.resize(self.size, Image.LANCZOS)
+
+
+def svg_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+class SvgPen:
+    """Pen's drawing calls as SVG elements, in design units, for the scalable icon.
+
+    Pillow strokes outlines inside a shape's box, so rectangles and ellipses are inset by half
+    the line width to cover the same area. Only the calls the program icon makes are needed.
+    """
+
+    def __init__(self, design):
+        self.design = design
+        self.ox, self.oy, self.sc = 0.0, 0.0, 1.0
+        self.elements = []
+        self.defs = []
+
+    def frame(self, ox=0.0, oy=0.0, sc=1.0):
+        self.ox, self.oy, self.sc = ox, oy, sc
+
+    def pt(self, x, y):
+        return (self.ox + x * self.sc, self.oy + y * self.sc)
+
+    @staticmethod
+    def num(v):
+        return ("%.2f" % v).rstrip("0").rstrip(".")
+
+    def paint(self, fill, outline, lw):
+        out = 'fill="%s"' % (svg_colour(fill) if fill else "none")
+        if outline:
+            out += ' stroke="%s" stroke-width="%s"' % (svg_colour(outline),
+                                                       self.num(lw * self.sc))
+        return out
+
+    def rect_element(self, x0, y0, x1, y1, r, attrs, inset):
+        (ax, ay), (bx, by) = self.pt(x0, y0), self.pt(x1, y1)
+        n = self.num
+        return '<rect x="%s" y="%s" width="%s" height="%s" rx="%s" %s/>' % (
+            n(ax + inset), n(ay + inset), n(bx - ax - 2 * inset), n(by - ay - 2 * inset),
+            n(max(0.0, r * self.sc - inset)), attrs)
+
+    def rrect(self, x0, y0, x1, y1, r=0.0, fill=None, outline=None, lw=0.0):
+        inset = lw * self.sc / 2 if outline else 0.0
+        self.elements.append(
+            self.rect_element(x0, y0, x1, y1, r, self.paint(fill, outline, lw), inset))
+
+    def ellipse(self, cx, cy, rx, ry=None, fill=None, outline=None, lw=0.0):
+        ry = rx if ry is None else ry
+        inset = lw * self.sc / 2 if outline else 0.0
+        x, y = self.pt(cx, cy)
+        n = self.num
+        self.elements.append('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" %s/>' % (
+            n(x), n(y), n(rx * self.sc - inset), n(ry * self.sc - inset),
+            self.paint(fill, outline, lw)))
+
+    def poly(self, points, fill=None, outline=None, lw=0.0):
+        coords = " ".join("%s,%s" % tuple(map(self.num, self.pt(x, y))) for x, y in points)
+        self.elements.append('<polygon points="%s" %s/>' % (coords,
+                                                             self.paint(fill, outline, lw)))
+
+    def gradient_rrect(self, x0, y0, x1, y1, r, top, bottom):
+        # Pen's ramp runs over the whole canvas, not the shape.
+        name = "ramp%d" % len(self.defs)
+        self.defs.append(
+            '<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" '
+            'y2="%s"><stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+            "</linearGradient>" % (name, self.design, svg_colour(top), svg_colour(bottom)))
+        self.elements.append(self.rect_element(x0, y0, x1, y1, r, 'fill="url(#%s)"' % name, 0))
+
+    def group(self, transform):
+        """Later elements go into a group with `transform`, until `end_group`."""
+        self.elements.append('<g transform="%s">' % transform)
+
+    def end_group(self):
+        self.elements.append("</g>")
+
+    def text(self):
+        head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+                'viewBox="0 0 %d %d">' % ((self.design,) * 4))
+        defs = ["<defs>"] + self.defs + ["</defs>"] if self.defs else []
+        return "\n".join([head] + defs + self.elements + ["</svg>", ""])
 
 
 def ellipse_points(cx, cy, rx, ry, angle_deg=0.0, n=48):
@@ -370,12 +459,7 @@ def flip_phone(p, detail):
     # Lid.
     p.rrect(0, 0, 100, 114, 20, fill=SLATE, outline=INK, lw=lw)
     scr = (12, 24, 88, 100)
-
-    def screen(d):
-        b = p.box(*scr)
-        d.rounded_rectangle(b, radius=8 * p.sc * p.f, fill=255)
-
-    p.gradient(screen, BLUE_L, BLUE)
+    p.gradient_rrect(*scr, 8, BLUE_L, BLUE)
     if detail >= 2:
         # The screen shows a folder and a short list, as this program would.
         p.rrect(20, 34, 42, 50, 2.5, fill=ORANGE_D)
@@ -429,20 +513,39 @@ def folder(p, x0, y0, x1, y1, lw, arrows):
 
 
 def program_icon(size, design=256):
-    """The program icon; small sizes are drawn with fewer details and heavier lines."""
+    """The program icon; small sizes are drawn with fewer details and heavier lines, and the
+    smallest without the folder's arrows, which would blur into its face."""
     small = size <= 32
+    tiny = size <= 24
     p = Pen((size, size), design=design, mode="RGBA", bg=(0, 0, 0, 0))
     phone = Pen((size, size), design=design, mode="RGBA", bg=(0, 0, 0, 0))
-    phone.lw_phone = 14 if small else 8
+    phone.lw_phone = 20 if tiny else 14 if small else 8
     phone.frame(38, 10, 1.0)
     flip_phone(phone, detail=0 if small else 1)
     tilt = phone.img.rotate(8, resample=Image.BICUBIC, center=phone.pt(50, 120))
     p.img.alpha_composite(tilt)
-    if small:
+    if tiny:
+        folder(p, 100, 124, 252, 246, 20, 0)
+    elif small:
         folder(p, 104, 128, 250, 244, 14, 0.15)
     else:
         folder(p, 112, 136, 248, 240, 8, 0.09)
     return p.final()
+
+
+def scalable_program_icon(design=256):
+    """The large program icon as SVG: the same shapes, the phone turned as in program_icon."""
+    p = SvgPen(design)
+    p.lw_phone = 8
+    p.frame(38, 10, 1.0)
+    cx, cy = p.pt(50, 120)
+    # Pillow turns counter-clockwise for a positive angle, SVG clockwise.
+    p.group("rotate(-8 %s %s)" % (p.num(cx), p.num(cy)))
+    flip_phone(p, detail=1)
+    p.end_group()
+    p.frame()
+    folder(p, 112, 136, 248, 240, 8, 0.09)
+    return p.text()
 
 
 # ---------------------------------------------------------------- splash (416 x 340)
@@ -482,6 +585,8 @@ def pictures():
     yield "128.png", program_icon(256)
     yield "128-48.png", program_icon(48)
     yield "128-32.png", program_icon(32)
+    for size in (16, 22, 24, 64, 128):
+        yield "128-%d.png" % size, program_icon(size)
     yield "134.png", category_audio()
     yield "132.png", category_image()
     yield "130.png", category_video()
@@ -501,6 +606,9 @@ def main():
     for name, img in pictures():
         img.save(os.path.join(OUT, name), optimize=True)
         print(f"{name} {img.size[0]}x{img.size[1]} {img.mode}")
+    with open(os.path.join(OUT, "128.svg"), "w", encoding="utf-8") as svg:
+        svg.write(scalable_program_icon())
+    print("128.svg scalable")
 
 
 if __name__ == "__main__":
