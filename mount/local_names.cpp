@@ -61,16 +61,16 @@ std::optional<std::string> PhoneNameFromLocal(std::string_view localName) {
     for (size_t i = 0; i < localName.size();) {
         auto byte = static_cast<unsigned char>(localName[i]);
         if (StartsEscape(localName, i)) {
-            phone.push_back(static_cast<char>(HexValue(localName[i + 1]) * 16 +
-                                              HexValue(localName[i + 2])));
+            phone.push_back(
+                static_cast<char>(HexValue(localName[i + 1]) * 16 + HexValue(localName[i + 2])));
             i += 3;
         } else if (byte < 0x80) {
             phone.push_back(static_cast<char>(byte));
             ++i;
         } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < localName.size() &&
                    (static_cast<unsigned char>(localName[i + 1]) & 0xC0) == 0x80) {
-            phone.push_back(static_cast<char>(((byte & 0x03) << 6) |
-                                              (static_cast<unsigned char>(localName[i + 1]) & 0x3F)));
+            phone.push_back(static_cast<char>(
+                ((byte & 0x03) << 6) | (static_cast<unsigned char>(localName[i + 1]) & 0x3F)));
             i += 2;
         } else {
             return std::nullopt;  // beyond Latin-1, or not UTF-8

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct MountOptions {
-    std::string port;        // --port, else the ZORVAK_PORT environment variable
-    int timeoutSeconds = 0;  // --timeout; 0: the link's own
-    bool foreground = false;                // -f
-    std::vector<std::string> fuseOptions;   // each -o value, as given
+    std::string port;                      // --port, else the ZORVAK_PORT environment variable
+    int timeoutSeconds = 0;                // --timeout; 0: the link's own
+    bool foreground = false;               // -f
+    std::vector<std::string> fuseOptions;  // each -o value, as given
     std::string mountPoint;
     bool help = false;     // --help: print usage, do nothing else
     bool version = false;  // --version

@@ -89,7 +89,7 @@ struct PhoneFs::OpenFile {
     bool loaded = false;
     bool dirty = false;
     std::atomic<bool> unlinked{false};  // set under the catalog lock, read under either
-    int installedSlot = -1;  // a new JAR's slot once its first upload chose one
+    int installedSlot = -1;             // a new JAR's slot once its first upload chose one
     // Guarded by the catalog lock:
     int opens = 0;
     bool pending = false;  // created here and not yet on the phone
@@ -169,6 +169,7 @@ int PhoneFs::BuildJavaView(PhoneGate::Session& session, const std::vector<std::s
             if (gate_.Gone()) return -EIO;
             if (bytes.result == LinkResult::Ok) {
                 name = JavaNameFromDescriptor(bytes.bytes.data(), bytes.bytes.size(), descriptor);
+                if (name == descriptor) name.clear();  // no name in it: the slot alone
             }
             std::lock_guard<std::mutex> held(mutex_);
             javaNames_[slot] = name;
@@ -215,8 +216,9 @@ int PhoneFs::Refresh(Section section) {
             fresh.files.Add(LocalNameFromPhone(name), {Kind::PlainFile, folder, name, -1, ""});
             if (HasThumbnails(section)) {
                 std::string thumbnail = name + ".jpg";
-                fresh.thumbnails.Add(LocalNameFromPhone(thumbnail),
-                                     {Kind::Thumbnail, folder, kPhoneThumbnails + thumbnail, -1, ""});
+                fresh.thumbnails.Add(
+                    LocalNameFromPhone(thumbnail),
+                    {Kind::Thumbnail, folder, kPhoneThumbnails + thumbnail, -1, ""});
             }
         }
     }
@@ -620,8 +622,8 @@ int PhoneFs::Upload(OpenFile& file) {
         }
     }
     if (error) {
-        Log("upload of " + target.folder + "/" + target.phoneName + target.localName +
-            " failed" + (gate_.Gone() ? ": the phone stopped answering" : ""));
+        Log("upload of " + target.folder + "/" + target.phoneName + target.localName + " failed" +
+            (gate_.Gone() ? ": the phone stopped answering" : ""));
     }
     return error;
 }
@@ -753,8 +755,8 @@ int PhoneFs::Unlink(const std::string& path) {
 int PhoneFs::Rename(const std::string& from, const std::string& to) {
     Place source, destination;
     if (int error = Locate(from, &source)) return error;
-    if (int error = Locate(to, &destination)) return error;
     if (source.level != Place::Entry) return -EPERM;  // the folders are the phone's
+    if (Locate(to, &destination) != 0) return -EPERM;
     Target target;
     if (int error = FindEntry(source, &target, nullptr)) return error;
     // The phone cannot rename; EXDEV makes mv copy and delete instead, which it can.

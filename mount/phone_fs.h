@@ -150,7 +150,7 @@ class PhoneFs {
     time_t started_;
 
     std::array<std::mutex, kJava + 1> refreshLocks_;  // one listing of a folder at a time
-    std::mutex mutex_;  // the catalog: everything below
+    std::mutex mutex_;                                // the catalog: everything below
     std::array<FolderCache, kJava + 1> caches_;
     std::map<int, std::string> javaNames_;  // descriptor name by slot, for the mount's life
     std::map<std::string, Meta> meta_;      // by Target::Key

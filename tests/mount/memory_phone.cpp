@@ -1,0 +1,98 @@
+#include "memory_phone.h"
+
+#include <chrono>
+
+void MemoryPhone::Store(const std::string& folder, const std::string& name,
+                        const std::string& text) {
+    std::lock_guard<std::mutex> held(mutex_);
+    folders_[folder][name] = Bytes(text.begin(), text.end());
+}
+
+std::string MemoryPhone::Stored(const std::string& folder, const std::string& name) const {
+    std::lock_guard<std::mutex> held(mutex_);
+    auto f = folders_.find(folder);
+    if (f == folders_.end() || !f->second.count(name)) return "<missing>";
+    const Bytes& bytes = f->second.at(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool MemoryPhone::Holds(const std::string& folder, const std::string& name) const {
+    return Stored(folder, name) != "<missing>";
+}
+
+void MemoryPhone::StopAnswering(LinkResult result) {
+    std::lock_guard<std::mutex> held(mutex_);
+    failure_ = result;
+}
+
+void MemoryPhone::RefuseUploads(LinkResult result) {
+    std::lock_guard<std::mutex> held(mutex_);
+    uploadFailure_ = result;
+}
+
+void MemoryPhone::HoldDownloads() {
+    std::lock_guard<std::mutex> held(mutex_);
+    holding_ = true;
+}
+
+void MemoryPhone::ReleaseDownloads() {
+    std::lock_guard<std::mutex> held(mutex_);
+    holding_ = false;
+    changed_.notify_all();
+}
+
+bool MemoryPhone::WaitForHeldDownload() {
+    std::unique_lock<std::mutex> held(mutex_);
+    return changed_.wait_for(held, std::chrono::seconds(20), [this] { return waiting_ > 0; });
+}
+
+int MemoryPhone::Requests() const {
+    std::lock_guard<std::mutex> held(mutex_);
+    return requests_;
+}
+
+FolderListing MemoryPhone::List(std::string_view folder) {
+    std::lock_guard<std::mutex> held(mutex_);
+    ++requests_;
+    FolderListing listing;
+    listing.result = failure_;
+    if (failure_ != LinkResult::Ok) return listing;
+    for (const auto& [name, bytes] : folders_[std::string(folder)]) {
+        // Names reached through the folder but kept elsewhere on a phone (thumbnails, tones).
+        if (name.rfind("../", 0) == 0 || name.rfind("Thumbnails/", 0) == 0) continue;
+        listing.names.push_back(name);
+    }
+    return listing;
+}
+
+FileDownload MemoryPhone::Get(std::string_view folder, std::string_view name) {
+    std::unique_lock<std::mutex> held(mutex_);
+    ++requests_;
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(held, [this] { return !holding_; });
+    --waiting_;
+    if (failure_ != LinkResult::Ok) return {{}, failure_};
+    auto& files = folders_[std::string(folder)];
+    auto found = files.find(std::string(name));
+    if (found == files.end()) return {{}, LinkResult::NotFound};
+    return {found->second, LinkResult::Ok};
+}
+
+LinkResult MemoryPhone::Put(std::string_view folder, std::string_view name,
+                            std::span<const uint8_t> data) {
+    std::lock_guard<std::mutex> held(mutex_);
+    ++requests_;
+    if (failure_ != LinkResult::Ok) return failure_;
+    if (uploadFailure_ != LinkResult::Ok) return uploadFailure_;
+    folders_[std::string(folder)][std::string(name)] = Bytes(data.begin(), data.end());
+    return LinkResult::Ok;
+}
+
+LinkResult MemoryPhone::Delete(std::string_view folder, std::string_view name) {
+    std::lock_guard<std::mutex> held(mutex_);
+    ++requests_;
+    if (failure_ != LinkResult::Ok) return failure_;
+    return folders_[std::string(folder)].erase(std::string(name)) ? LinkResult::Ok
+                                                                  : LinkResult::NotFound;
+}

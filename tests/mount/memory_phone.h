@@ -1,0 +1,47 @@
+// A phone in memory for the mount's tests: folders of named byte strings, a switch that makes
+// it stop answering, and a switch that holds every download until released.
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "mount/phone_gate.h"
+
+class MemoryPhone : public PhoneFiles {
+  public:
+    using Bytes = std::vector<uint8_t>;
+
+    void Store(const std::string& folder, const std::string& name, const std::string& text);
+    // The file's bytes as text, or "<missing>".
+    std::string Stored(const std::string& folder, const std::string& name) const;
+    bool Holds(const std::string& folder, const std::string& name) const;
+
+    // From now on every request ends with result (NoReply for a pulled cable).
+    void StopAnswering(LinkResult result = LinkResult::NoReply);
+    // Uploads end with result after the phone has taken nothing.
+    void RefuseUploads(LinkResult result);
+    // Downloads wait until ReleaseDownloads; WaitForHeldDownload returns once one waits.
+    void HoldDownloads();
+    void ReleaseDownloads();
+    bool WaitForHeldDownload();
+    int Requests() const;
+
+    FolderListing List(std::string_view folder) override;
+    FileDownload Get(std::string_view folder, std::string_view name) override;
+    LinkResult Put(std::string_view folder, std::string_view name,
+                   std::span<const uint8_t> data) override;
+    LinkResult Delete(std::string_view folder, std::string_view name) override;
+
+  private:
+    mutable std::mutex mutex_;  // everything below
+    std::condition_variable changed_;
+    std::map<std::string, std::map<std::string, Bytes>> folders_;
+    LinkResult failure_ = LinkResult::Ok;
+    LinkResult uploadFailure_ = LinkResult::Ok;
+    bool holding_ = false;
+    int waiting_ = 0;
+    int requests_ = 0;
+};

@@ -1,0 +1,291 @@
+// zorvak-mount as a user runs it: mounted on a temporary folder against zorvak-phonesim, used
+// with ls, cp, rsync and rm. Every command runs under timeout(1), and teardown always unmounts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include "tests/cli/cli_runner.h"
+#include "tests/sim/sim_process.h"
+#include "tests/transfer/jar_builder.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kFuseMagic = 0x65735546;
+constexpr auto kPatience = std::chrono::seconds(20);
+// The closing packet, always with sequence byte 0x2B.
+const char* const kClosingPacket = "83001170000eff7ddf00822b000008007e";
+
+bool FuseAvailable() {
+    return access("/dev/fuse", R_OK | W_OK) == 0 &&
+           std::system("command -v fusermount3 >/dev/null 2>&1") == 0;
+}
+
+struct Shell {
+    int status = -1;
+    std::string out;
+};
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string RandomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+class MountTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!FuseAvailable()) GTEST_SKIP() << "no /dev/fuse or fusermount3 here";
+        store_ = dir_.path() / "store";
+        mnt_ = dir_.path() / "mnt";
+        fs::copy(ZORVAK_SAMPLE_DIR, store_, fs::copy_options::recursive);
+        fs::create_directories(mnt_);
+    }
+
+    void TearDown() override {
+        if (mountPid_ > 0) Unmount();
+        sim_.Stop();
+    }
+
+    // Starts the simulator on the store and mounts it; fails the test when either does not come.
+    void Mount(const std::vector<std::string>& simArgs = {}) {
+        std::vector<std::string> args{"--store", store_.string()};
+        args.insert(args.end(), simArgs.begin(), simArgs.end());
+        ASSERT_TRUE(sim_.Start(args));
+        std::vector<std::string> words{ZORVAK_MOUNT, "-f", "--port",     sim_.path(),
+                                       "--timeout",  "2",  mnt_.string()};
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        std::string log = (dir_.path() / "mount.log").string();
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(posix_spawn(&mountPid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!Mounted()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "not mounted in time";
+            int status = 0;
+            ASSERT_EQ(waitpid(mountPid_, &status, WNOHANG), 0) << "zorvak-mount ended early";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    bool Mounted() const {
+        struct statfs info {};
+        return statfs(mnt_.c_str(), &info) == 0 && info.f_type == kFuseMagic;
+    }
+
+    // fusermount3 -u (lazily, so a busy mount point never holds a test), then waits for
+    // zorvak-mount to end; its exit status, or -1 when it had to be killed.
+    int Unmount() {
+        std::system(("fusermount3 -u -z '" + mnt_.string() + "' 2>/dev/null").c_str());
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + kPatience;
+        pid_t ended = 0;
+        while ((ended = waitpid(mountPid_, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (ended == 0) {
+            kill(mountPid_, SIGKILL);
+            waitpid(mountPid_, &status, 0);
+            status = -1;
+        }
+        mountPid_ = -1;
+        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs a shell command in the test's folder, bounded in time; M is the mount point.
+    Shell Run(const std::string& command) {
+        fs::path out = dir_.path() / "shell.out";
+        std::string line = "cd '" + dir_.path().string() + "' && M='" + mnt_.string() +
+                           "' timeout 60 sh -c '" + command + "' >'" + out.string() + "' 2>&1";
+        int status = std::system(line.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out)};
+    }
+
+    TempDir dir_;
+    fs::path store_, mnt_;
+    SimProcess sim_;
+    pid_t mountPid_ = -1;
+};
+
+}  // namespace
+
+TEST_F(MountTest, ListsEveryFolder) {
+    Mount();
+    struct Case {
+        std::string folder, listing;
+    } cases[] = {
+        {"", "Audios\nCustom\nImages\nJava\nVideos\n"},
+        {"Audios", "Beep.wav\nChime.wav\nDoorbell.mid\nRinging.mid\nSilence.mp3\n"},
+        {"Images",
+         ".thumbnails\nBeach.jpg\nBlossom.jpg\nDesert.jpg\nLagoon.jpg\nMeadow.jpg\n"
+         "Night.jpg\nSnow.jpg\nSunset.jpg\n"},
+        {"Videos", ".thumbnails\nParty.3gp\nSkate.3gp\n"},
+        {"Videos/.thumbnails", "Party.3gp.jpg\nSkate.3gp.jpg\n"},
+        {"Java",
+         "00 Snake.jad\n00 Snake.jar\n01 Sky Pilot.jad\n01 Sky Pilot.jar\n"
+         "03 Pocket Chess.jad\n03 Pocket Chess.jar\n"},
+    };
+    for (const Case& c : cases) {
+        Shell ls = Run("LC_ALL=C ls -A \"$M/" + c.folder + "\"");
+        EXPECT_EQ(ls.status, 0) << c.folder;
+        EXPECT_EQ(ls.out, c.listing) << c.folder;
+    }
+    Shell custom = Run("ls \"$M/Custom\" | wc -l; ls \"$M/Custom\" | grep -c \"SMS Tone\"");
+    EXPECT_EQ(custom.out, "18\n8\n");
+}
+
+TEST_F(MountTest, CopiesOutAndIn) {
+    WriteBytes(dir_.path() / "song.bin", RandomBytes(100000, 1));
+    WriteBytes(dir_.path() / "tone.mid", RandomBytes(3000, 2));
+    Mount();
+    struct Case {
+        std::string command, local, stored;
+    } cases[] = {
+        {"cp \"$M/Images/Beach.jpg\" beach.jpg", "beach.jpg", "Images/Beach.jpg"},
+        {"cp \"$M/Images/.thumbnails/Night.jpg.jpg\" thumb.jpg", "thumb.jpg",
+         "Images/Thumbnails/Night.jpg.jpg"},
+        {"cp \"$M/Custom/Flip Tone 2.mid\" flip.mid", "flip.mid", "FlipTone/fliptone2.mid"},
+        {"cp song.bin \"$M/Audios/Song.bin\"", "song.bin", "Audios/Song.bin"},
+        {"cp tone.mid \"$M/Custom/SMS Tone 3.mid\"", "tone.mid", "MessageTone/Message3.mid"},
+    };
+    for (const Case& c : cases) {
+        Shell cp = Run(c.command);
+        EXPECT_EQ(cp.status, 0) << c.command << ": " << cp.out;
+        std::string local = ReadFileBytes(dir_.path() / c.local);
+        EXPECT_EQ(local, ReadFileBytes(store_ / c.stored)) << c.command;
+        EXPECT_NE(local, "<missing>");
+    }
+    EXPECT_EQ(Run("stat -c %s \"$M/Audios/Song.bin\"").out, "100000\n");
+    EXPECT_EQ(sim_.Complaints(), std::vector<std::string>{});
+}
+
+TEST_F(MountTest, RsyncTwiceTransfersNothingTheSecondTime) {
+    Mount();
+    Shell first = Run("rsync -a \"$M/Audios/\" out/");
+    ASSERT_EQ(first.status, 0) << first.out;
+    for (const auto& entry : fs::directory_iterator(store_ / "Audios")) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = entry.path().filename().string();
+        EXPECT_EQ(ReadFileBytes(dir_.path() / "out" / name), ReadFileBytes(entry.path())) << name;
+    }
+    Shell second = Run("rsync -a --itemize-changes \"$M/Audios/\" out/");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, "");
+}
+
+TEST_F(MountTest, AJarCopiedInIsInstalledAndRemovedAsAWhole) {
+    ASSERT_TRUE(WriteJarWithManifest((dir_.path() / "racer.jar").string(),
+                                     "Manifest-Version: 1.0\nMIDlet-Name: Racer\n"));
+    Mount();
+    Shell cp = Run("cp racer.jar \"$M/Java/Racer.jar\"");
+    ASSERT_EQ(cp.status, 0) << cp.out;
+    EXPECT_EQ(ReadFileBytes(store_ / "Java/02.jar"), ReadFileBytes(dir_.path() / "racer.jar"));
+    EXPECT_TRUE(fs::exists(store_ / "Java/02.jad"));
+    EXPECT_TRUE(fs::exists(store_ / "Java/02.mnf"));
+    EXPECT_FALSE(fs::exists(store_ / "Java/contentInfo"));
+    EXPECT_EQ(Run("ls \"$M/Java\" | grep 02").out, "02 Racer.jad\n02 Racer.jar\n");
+
+    Shell rm = Run("rm \"$M/Java/02 Racer\".*");
+    EXPECT_EQ(rm.status, 0) << rm.out;
+    for (const char* file : {"02.jar", "02.jad", "02.mnf"}) {
+        EXPECT_FALSE(fs::exists(store_ / "Java" / file)) << file;
+    }
+    EXPECT_EQ(Run("ls \"$M/Java\" | grep -c 02").out, "0\n");
+}
+
+TEST_F(MountTest, RefusalsAnswerWithTheirErrno) {
+    Mount();
+    struct Case {
+        std::string command, message;
+    } cases[] = {
+        {"rm \"$M/Custom/SMS Tone 1.mid\"", "Operation not permitted"},
+        {"rm \"$M/Images/.thumbnails/Snow.jpg.jpg\"", "Permission denied"},
+        {"mkdir \"$M/Audios/Sub\"", "Operation not permitted"},
+        {"rm \"$M/Audios/None.wav\"", "No such file or directory"},
+        {"touch \"$M/Audios/Empty.wav\"", "Input/output error"},  // no empty files on a phone
+    };
+    for (const Case& c : cases) {
+        Shell run = Run(c.command);
+        EXPECT_NE(run.status, 0) << c.command;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.command << ": " << run.out;
+    }
+    EXPECT_FALSE(fs::exists(store_ / "Audios/Empty.wav"));
+    EXPECT_TRUE(fs::exists(store_ / "MessageTone/Message1.mid"));
+}
+
+// The cable pulled during a download: cp fails and leaves nothing, and the mount still answers.
+TEST_F(MountTest, APulledCableFailsTheCopyAndTheMountStillAnswers) {
+    WriteBytes(store_ / "Audios/Long.bin", RandomBytes(400000, 3));
+    Mount({"--baud", "115200"});
+    size_t before = sim_.Requests().size();
+    FILE* copy = popen(("cd '" + dir_.path().string() + "' && timeout 60 cp '" +
+                        (mnt_ / "Audios/Long.bin").string() + "' long.bin 2>&1")
+                           .c_str(),
+                       "r");
+    ASSERT_NE(copy, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (sim_.Requests().size() < before + 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    sim_.Stop();
+    std::string said;
+    char chunk[256];
+    while (fgets(chunk, sizeof chunk, copy)) said += chunk;
+    int status = pclose(copy);
+    EXPECT_NE(WEXITSTATUS(status), 0) << said;
+    EXPECT_NE(said.find("Input/output error"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir_.path() / "long.bin"));
+
+    EXPECT_EQ(Run("ls \"$M\"").out, "Audios\nCustom\nImages\nJava\nVideos\n");
+    Shell images = Run("ls \"$M/Images\"");
+    EXPECT_NE(images.status, 0);
+    EXPECT_NE(images.out.find("Input/output error"), std::string::npos) << images.out;
+    Shell put = Run("cp \"$M/../mount.log\" \"$M/Audios/After.txt\"");
+    EXPECT_NE(put.status, 0);
+    EXPECT_NE(put.out.find("Input/output error"), std::string::npos) << put.out;
+}
+
+TEST_F(MountTest, UnmountSendsTheClosingPacket) {
+    Mount();
+    ASSERT_EQ(Run("ls \"$M/Audios\" >/dev/null").status, 0);
+    EXPECT_EQ(Unmount(), 0);
+    EXPECT_TRUE(sim_.WaitForRequest(kClosingPacket));
+    EXPECT_FALSE(Mounted());
+}
+
+// A phone that goes quiet after the handshake: the first listing waits out the time-out, and
+// everything after it fails at once.
+TEST_F(MountTest, ASilentPhoneFailsWithIoErrors) {
+    Mount({"--silent-after", "7"});
+    for (const char* folder : {"Audios", "Java", "Images/.thumbnails"}) {
+        Shell ls = Run(std::string("ls \"$M/") + folder + "\"");
+        EXPECT_NE(ls.status, 0) << folder;
+        EXPECT_NE(ls.out.find("Input/output error"), std::string::npos) << folder << ": " << ls.out;
+    }
+    EXPECT_EQ(Run("ls \"$M/Custom\" | wc -l").out, "18\n");
+}

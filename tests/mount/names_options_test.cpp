@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "mount/local_names.h"
+#include "mount/options.h"
+
+TEST(LocalNames, PhoneNamesRoundTripThroughOneLocalName) {
+    struct Case {
+        std::string phone, local;
+    } cases[] = {
+        {"Beach.jpg", "Beach.jpg"}, {"a/b.mid", "a%2Fb.mid"},           {"tab\there", "tab%09here"},
+        {"100%.mp3", "100%.mp3"},   {"%41.wav", "%2541.wav"},           {".", "%2E"},
+        {"..", "%2E%2E"},           {"caf\xE9.mp3", "caf\xC3\xA9.mp3"}, {"\x85x", "%85x"},
+        {"del\x7F", "del%7F"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LocalNameFromPhone(c.phone), c.local) << c.phone;
+        EXPECT_EQ(PhoneNameFromLocal(c.local), c.phone) << c.local;
+    }
+}
+
+TEST(LocalNames, NamesThatStandForNoPhoneName) {
+    for (const char* local : {"%41", "\xE6\x97\xA5.mp3", "bad\xC3", "%2e"}) {
+        EXPECT_FALSE(PhoneNameFromLocal(local).has_value()) << local;
+    }
+}
+
+TEST(LocalNames, OnlyPlainNamesAreMadeOnThePhone) {
+    EXPECT_TRUE(IsNewPhoneName("Song 1.mp3"));
+    EXPECT_TRUE(IsNewPhoneName("caf\xE9"));
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "line\nbreak"}) {
+        EXPECT_FALSE(IsNewPhoneName(bad)) << bad;
+    }
+}
+
+namespace {
+
+bool Parse(std::vector<const char*> words, const char* env, MountOptions* out, std::string* error) {
+    words.insert(words.begin(), "zorvak-mount");
+    return ParseMountOptions(static_cast<int>(words.size()), words.data(), env, out, error);
+}
+
+}  // namespace
+
+TEST(MountOptionsTest, ReadsEveryOption) {
+    MountOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse(
+        {"--port", "/dev/pts/3", "--timeout=5", "-f", "-o", "allow_other", "-oro", "/mnt/phone"},
+        nullptr, &options, &error))
+        << error;
+    EXPECT_EQ(options.port, "/dev/pts/3");
+    EXPECT_EQ(options.timeoutSeconds, 5);
+    EXPECT_TRUE(options.foreground);
+    EXPECT_EQ(options.fuseOptions, (std::vector<std::string>{"allow_other", "ro"}));
+    EXPECT_EQ(options.mountPoint, "/mnt/phone");
+}
+
+TEST(MountOptionsTest, PortFromTheEnvironmentUnlessGiven) {
+    MountOptions fromEnv, given;
+    std::string error;
+    ASSERT_TRUE(Parse({"/mnt/phone"}, "COM2", &fromEnv, &error));
+    EXPECT_EQ(fromEnv.port, "COM2");
+    EXPECT_EQ(DevicePathOf(fromEnv.port), "\\\\.\\COM2");
+    ASSERT_TRUE(Parse({"--port=/dev/ttyACM0", "/mnt/phone"}, "COM2", &given, &error));
+    EXPECT_EQ(DevicePathOf(given.port), "/dev/ttyACM0");
+}
+
+TEST(MountOptionsTest, UsageErrors) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* env;
+        std::string error;
+    } cases[] = {
+        {{"/mnt/phone"}, nullptr, "no port: give --port DEVICE or set ZORVAK_PORT"},
+        {{"--port", "/dev/x"}, nullptr, "no mount point given"},
+        {{"--port", "/dev/x", "a", "b"}, nullptr, "more than one mount point given"},
+        {{"--timeout", "0", "/m"}, "/dev/x", "--timeout takes a number of seconds from 1 to 3600"},
+        {{"--timeout", "soon", "/m"},
+         "/dev/x",
+         "--timeout takes a number of seconds from 1 to 3600"},
+        {{"--port"}, nullptr, "--port needs a value"},
+        {{"-o"}, "/dev/x", "-o needs a value"},
+        {{"--fast", "/m"}, "/dev/x", "unknown option --fast"},
+    };
+    for (const Case& c : cases) {
+        MountOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(c.words, c.env, &options, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(MountOptionsTest, HelpAndVersionNeedNothingElse) {
+    MountOptions help, version;
+    std::string error;
+    ASSERT_TRUE(Parse({"--help"}, nullptr, &help, &error));
+    EXPECT_TRUE(help.help);
+    ASSERT_TRUE(Parse({"-V"}, nullptr, &version, &error));
+    EXPECT_TRUE(version.version);
+}

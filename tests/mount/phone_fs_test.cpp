@@ -1,0 +1,255 @@
+#include "mount/phone_fs.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "memory_phone.h"
+#include "tests/transfer/jar_builder.h"
+
+namespace {
+
+class PhoneFsTest : public ::testing::Test {
+  protected:
+    PhoneFsTest() {
+        phone.Store("Audios", "Beep.wav", "beep");
+        phone.Store("Audios", "a/b.mid", "slash");
+        phone.Store("Audios", "../MessageTone/Message1.mid", "tone");
+        phone.Store("Images", "Beach.jpg", "picture");
+        phone.Store("Images", "Thumbnails/Beach.jpg.jpg", "thumb");
+        phone.Store("Java", "00.jad", "MIDlet-Name: Snake\n\n");
+        phone.Store("Java", "00.jar", "jar");
+        phone.Store("Java", "00.mnf", "mnf");
+        phone.Store("Java", "contentInfo", "index");
+    }
+
+    // The file's bytes read through the mount, or "<errno N>".
+    std::string ReadAll(const std::string& path) {
+        uint64_t handle = 0;
+        if (int error = fs.Open(path, O_RDONLY, &handle))
+            return "<errno " + std::to_string(-error) + ">";
+        std::string text;
+        char buffer[3];  // small, so reads walk the copy
+        int got;
+        while ((got = fs.Read(handle, buffer, sizeof buffer, static_cast<off_t>(text.size()))) >
+               0) {
+            text.append(buffer, got);
+        }
+        fs.Release(handle);
+        return text;
+    }
+
+    // Creates or replaces path with text and closes it; the result of the flush (close).
+    int WriteAll(const std::string& path, const std::string& text) {
+        uint64_t handle = 0;
+        if (int error = fs.Create(path, O_WRONLY | O_CREAT | O_TRUNC, &handle)) return error;
+        int written = fs.Write(handle, text.data(), text.size(), 0);
+        int flushed = fs.Flush(handle);
+        fs.Release(handle);
+        return written < 0 ? written : flushed;
+    }
+
+    std::vector<std::string> List(const std::string& path) {
+        std::vector<std::string> names;
+        EXPECT_EQ(fs.ReadDirectory(path, &names), 0) << path;
+        return names;
+    }
+
+    MemoryPhone phone;
+    PhoneGate gate{phone};
+    PhoneFs fs{gate, MountSettings{}};
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(PhoneFsTest, TheTree) {
+    EXPECT_EQ(List("/"), (Names{"Audios", "Images", "Videos", "Java", "Custom"}));
+    EXPECT_EQ(List("/Audios"), (Names{"Beep.wav", "a%2Fb.mid"}));
+    EXPECT_EQ(List("/Images"), (Names{".thumbnails", "Beach.jpg"}));
+    EXPECT_EQ(List("/Images/.thumbnails"), (Names{"Beach.jpg.jpg"}));
+    EXPECT_EQ(List("/Videos"), (Names{".thumbnails"}));
+    EXPECT_EQ(List("/Java"), (Names{"00 Snake.jad", "00 Snake.jar"}));
+    Names custom = List("/Custom");
+    ASSERT_EQ(custom.size(), 18u);
+    EXPECT_EQ(custom[0], "SMS Tone 1.mid");
+    EXPECT_EQ(custom[17], "LowBattery Tone.mid");
+}
+
+TEST_F(PhoneFsTest, ReadsServeOneDownloadedCopy) {
+    struct Case {
+        std::string path, content;
+    } cases[] = {
+        {"/Audios/Beep.wav", "beep"},
+        {"/Audios/a%2Fb.mid", "slash"},
+        {"/Images/.thumbnails/Beach.jpg.jpg", "thumb"},
+        {"/Java/00 Snake.jar", "jar"},
+        {"/Custom/SMS Tone 1.mid", "tone"},
+    };
+    for (const Case& c : cases) {
+        struct stat before {
+        }, after{};
+        ASSERT_EQ(fs.GetAttributes(c.path, nullptr, &before), 0) << c.path;
+        EXPECT_EQ(before.st_size, 0) << c.path;  // the listing carries no size
+        EXPECT_EQ(ReadAll(c.path), c.content);
+        int requests = phone.Requests();
+        EXPECT_EQ(ReadAll(c.path), c.content);
+        EXPECT_EQ(phone.Requests(), requests) << c.path << " downloaded again";
+        ASSERT_EQ(fs.GetAttributes(c.path, nullptr, &after), 0);
+        EXPECT_EQ(after.st_size, static_cast<off_t>(c.content.size())) << c.path;
+    }
+}
+
+TEST_F(PhoneFsTest, WritesUploadOnFlush) {
+    struct Case {
+        std::string path, folder, phoneName;
+    } cases[] = {
+        {"/Audios/New.mid", "Audios", "New.mid"},
+        {"/Audios/Beep.wav", "Audios", "Beep.wav"},
+        {"/Images/caf\xC3\xA9.jpg", "Images", "caf\xE9.jpg"},
+        {"/Custom/SMS Tone 1.mid", "Audios", "../MessageTone/Message1.mid"},
+        {"/Java/00 Snake.jad", "Java", "00.jad"},
+    };
+    for (const Case& c : cases) {
+        // A descriptor keeps its application's name, and so its path.
+        std::string text = "MIDlet-Name: Snake\n" + c.path;
+        EXPECT_EQ(WriteAll(c.path, text), 0) << c.path;
+        EXPECT_EQ(phone.Stored(c.folder, c.phoneName), text);
+        EXPECT_EQ(ReadAll(c.path), text);
+    }
+    EXPECT_FALSE(phone.Holds("Java", "contentInfo"));  // the index is reset after a change
+    EXPECT_EQ(List("/Audios"), (Names{"Beep.wav", "New.mid", "a%2Fb.mid"}));
+}
+
+TEST_F(PhoneFsTest, WritesAtAnyOffsetAndSharedByTwoWriters) {
+    uint64_t first = 0, second = 0;
+    ASSERT_EQ(fs.Create("/Audios/Mix.wav", O_WRONLY | O_CREAT, &first), 0);
+    ASSERT_EQ(fs.Open("/Audios/Mix.wav", O_WRONLY, &second), 0);
+    EXPECT_EQ(fs.Write(first, "xyz", 3, 5), 3);
+    EXPECT_EQ(fs.Write(second, "ab", 2, 0), 2);
+    EXPECT_EQ(fs.Flush(first), 0);
+    EXPECT_EQ(phone.Stored("Audios", "Mix.wav"), std::string("ab\0\0\0xyz", 8));
+    EXPECT_EQ(fs.Write(second, "!", 1, 8), 1);
+    EXPECT_EQ(fs.Flush(second), 0);
+    fs.Release(first);
+    fs.Release(second);
+    EXPECT_EQ(phone.Stored("Audios", "Mix.wav"), std::string("ab\0\0\0xyz!", 9));
+}
+
+TEST_F(PhoneFsTest, AFailedUploadIsAnErrorOfCloseAndLeavesNoFile) {
+    for (LinkResult failure : {LinkResult::Refused, LinkResult::BrokenOff}) {
+        phone.RefuseUploads(failure);
+        EXPECT_EQ(WriteAll("/Audios/Lost.mid", "data"), -EIO);
+        EXPECT_FALSE(phone.Holds("Audios", "Lost.mid"));
+    }
+    phone.RefuseUploads(LinkResult::Ok);
+    EXPECT_EQ(WriteAll("/Audios/Empty.mid", ""), -EIO);  // the phone cannot hold an empty file
+    EXPECT_FALSE(phone.Holds("Audios", "Empty.mid"));
+    struct stat gone {};
+    EXPECT_EQ(fs.GetAttributes("/Audios/Empty.mid", nullptr, &gone), -ENOENT);
+}
+
+TEST_F(PhoneFsTest, ProperErrors) {
+    struct stat st {};
+    uint64_t handle = 0;
+    const std::string big(16, 'x');
+    struct Case {
+        const char* what;
+        int result, expected;
+    } cases[] = {
+        {"stat of a missing folder", fs.GetAttributes("/Photos", nullptr, &st), -ENOENT},
+        {"stat below a file", fs.GetAttributes("/Audios/Beep.wav/x", nullptr, &st), -ENOENT},
+        {"remove a tone", fs.Unlink("/Custom/SMS Tone 1.mid"), -EPERM},
+        {"remove a thumbnail", fs.Unlink("/Images/.thumbnails/Beach.jpg.jpg"), -EACCES},
+        {"write a thumbnail", fs.Open("/Images/.thumbnails/Beach.jpg.jpg", O_WRONLY, &handle),
+         -EACCES},
+        {"make a thumbnail", fs.Create("/Images/.thumbnails/x.jpg", O_WRONLY, &handle), -EACCES},
+        {"add a tone", fs.Create("/Custom/New.mid", O_WRONLY, &handle), -EPERM},
+        {"non-JAR into Java", fs.Create("/Java/notes.txt", O_WRONLY, &handle), -EPERM},
+        {"name beyond Latin-1", fs.Create("/Audios/\xE6\x97\xA5.mp3", O_WRONLY, &handle), -EINVAL},
+        {"name shown otherwise", fs.Create("/Audios/%41.mp3", O_WRONLY, &handle), -EINVAL},
+        {"name too long", fs.Create("/Audios/" + std::string(240, 'n'), O_WRONLY, &handle),
+         -ENAMETOOLONG},
+        {"remove a missing file", fs.Unlink("/Audios/None.wav"), -ENOENT},
+        {"make a folder", fs.MakeDirectory("/Audios/Sub"), -EPERM},
+        {"make an existing folder", fs.MakeDirectory("/Audios"), -EEXIST},
+        {"remove a folder", fs.RemoveDirectory("/Audios"), -EPERM},
+        {"remove a file as a folder", fs.RemoveDirectory("/Audios/Beep.wav"), -ENOTDIR},
+        {"rename a file", fs.Rename("/Audios/Beep.wav", "/Audios/Bell.wav"), -EXDEV},
+        {"rename an application", fs.Rename("/Java/00 Snake.jar", "/Java/x.jar"), -EPERM},
+        {"rename a folder", fs.Rename("/Audios", "/Sounds"), -EPERM},
+        {"change a mode", fs.ChangeMode("/Audios/Beep.wav", 0755), -EPERM},
+        {"keep a mode", fs.ChangeMode("/Audios/Beep.wav", 0644), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+
+    MountSettings small;
+    small.maxFileSize = 8;
+    PhoneFs bounded(gate, small);
+    ASSERT_EQ(bounded.Create("/Audios/Big.wav", O_WRONLY, &handle), 0);
+    EXPECT_EQ(bounded.Write(handle, big.data(), big.size(), 0), -EFBIG);
+    EXPECT_EQ(bounded.Truncate("", &handle, 9), -EFBIG);
+    bounded.Release(handle);
+    EXPECT_FALSE(phone.Holds("Audios", "Big.wav"));
+}
+
+TEST_F(PhoneFsTest, JarsInstallIntoTheLowestFreeSlotAndRemoveAsAWhole) {
+    char jarPath[] = "/tmp/zorvak-mount-test-XXXXXX";
+    int fd = mkstemp(jarPath);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(WriteJarWithManifest(jarPath, "MIDlet-Name: Racer\nMIDlet-Version: 1.0\n"));
+    std::ifstream in(jarPath, std::ios::binary);
+    std::string jar((std::istreambuf_iterator<char>(in)), {});
+    unlink(jarPath);
+
+    EXPECT_EQ(WriteAll("/Java/Racer.jar", jar), 0);
+    EXPECT_EQ(phone.Stored("Java", "01.jar"), jar);
+    EXPECT_TRUE(phone.Holds("Java", "01.jad"));
+    EXPECT_TRUE(phone.Holds("Java", "01.mnf"));
+    EXPECT_FALSE(phone.Holds("Java", "contentInfo"));
+    EXPECT_EQ(List("/Java"),
+              (Names{"00 Snake.jad", "00 Snake.jar", "01 Racer.jad", "01 Racer.jar"}));
+
+    // rm of both names, descriptor first as a glob sorts them: the descriptor alone, then the rest.
+    EXPECT_EQ(fs.Unlink("/Java/01 Racer.jad"), 0);
+    EXPECT_EQ(fs.Unlink("/Java/01 Racer.jar"), 0);
+    for (const char* file : {"01.jar", "01.jad", "01.mnf"}) EXPECT_FALSE(phone.Holds("Java", file));
+    EXPECT_EQ(fs.Unlink("/Java/00 Snake.jar"), 0);
+    EXPECT_EQ(List("/Java"), Names{});
+}
+
+TEST_F(PhoneFsTest, AGonePhoneFailsEveryCallAtOnceAndTheRootStillAnswers) {
+    phone.StopAnswering();
+    EXPECT_EQ(ReadAll("/Audios/Beep.wav"), "<errno 5>");
+    int requests = phone.Requests();
+    std::vector<std::string> names;
+    struct stat st {};
+    EXPECT_EQ(fs.ReadDirectory("/Images", &names), -EIO);
+    EXPECT_EQ(fs.GetAttributes("/Java/00 Snake.jar", nullptr, &st), -EIO);
+    EXPECT_EQ(fs.Unlink("/Audios/Beep.wav"), -EIO);
+    EXPECT_EQ(WriteAll("/Custom/SMS Tone 2.mid", "x"), -EIO);
+    EXPECT_EQ(phone.Requests(), requests);  // nobody waited on the phone again
+    EXPECT_EQ(List("/"), (Names{"Audios", "Images", "Videos", "Java", "Custom"}));
+    EXPECT_EQ(fs.GetAttributes("/Custom", nullptr, &st), 0);
+}
+
+// A download in progress holds the phone; the root and the folders' own entries do not wait.
+TEST_F(PhoneFsTest, ASlowDownloadDoesNotHoldTheRoot) {
+    phone.HoldDownloads();
+    std::string content;
+    std::thread reader([&] { content = ReadAll("/Audios/Beep.wav"); });
+    ASSERT_TRUE(phone.WaitForHeldDownload());
+    EXPECT_EQ(List("/"), (Names{"Audios", "Images", "Videos", "Java", "Custom"}));
+    struct stat st {};
+    EXPECT_EQ(fs.GetAttributes("/Images/.thumbnails", nullptr, &st), 0);
+    EXPECT_EQ(List("/Custom").size(), 18u);
+    phone.ReleaseDownloads();
+    reader.join();
+    EXPECT_EQ(content, "beep");
+}
