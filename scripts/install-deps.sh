@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xdotool x11-utils python3 python3-pil
     libcli11-dev nlohmann-json3-dev help2man
     appstream desktop-file-utils dpkg-dev man-db
+    libfuse3-dev fuse3 rsync
 )
 
 missing=()
