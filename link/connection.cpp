@@ -1,60 +1,43 @@
 #include "link/connection.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
-#include "platform/named_mutex.h"
-#include "platform/thread.h"
+#include "link/operations.h"
+#include "link/protocol.h"
 
 namespace {
 
-constexpr const char* kLinkLockName = "LGKeepalive";
-constexpr int kKeepAliveIntervalMs = 3000;
-constexpr int kStopSettleMs = 100;
+using namespace protocol;
 
-// The stored packets. The sequence byte at offset 11 is a placeholder that PhoneExchange
+// The stored packets. The sequence byte at offset 11 is a placeholder that the exchange
 // fills; in the OBEX CONNECT it lands inside the Who value, which the phone accepts.
-uint8_t obexConnect[16] = {0x80, 0x00, 0x10, 0x11, 0x00, 0x04, 0x00, 0x4A,
-                           0x00, 0x09, 0x4C, 0x69, 0x6E, 0x75, 0x78, 0x00};
-uint8_t opening2[25] = {0x83, 0x00, 0x19, 0x70, 0x00, 0x16, 0xFF, 0x7D, 0xDF,
-                        0x00, 0x81, 0x00, 0x00, 0x00, 0x10, 0x00, 0x64, 0x6F,
-                        0x7A, 0x75, 0x76, 0x75, 0x76, 0x00, 0x7E};
+constexpr uint8_t kObexConnectPacket[16] = {kObexConnect, 0x00, 0x10, 0x11, 0x00, 0x04, 0x00, 0x4A,
+                                            0x00,         0x09, 0x4C, 0x69, 0x6E, 0x75, 0x78, 0x00};
+constexpr uint8_t kOpening2[25] = {kPutFinal, 0x00, 0x19, kFrameHeader, 0x00, 0x16, kFrameStart,
+                                   0x7D,      0xDF, 0x00, 0x81,         0x00, 0x00, 0x00,
+                                   0x10,      0x00, 0x64, 0x6F,         0x7A, 0x75, 0x76,
+                                   0x75,      0x76, 0x00, kFrameEnd};
 
 // The 17-byte packets differ only in service, command and sequence byte.
 struct ShortPacket {
     uint8_t bytes[17];
 };
 constexpr ShortPacket MakeShortPacket(uint8_t service, uint8_t command, uint8_t sequence) {
-    return {{0x83, 0x00, 0x11, 0x70, 0x00, 0x0E, 0xFF, 0x7D, 0xDF, service, command, sequence,
-             0x00, 0x00, 0x08, 0x00, 0x7E}};
+    return {{kPutFinal, 0x00, 0x11, kFrameHeader, 0x00, 0x0E, kFrameStart, 0x7D, 0xDF, service,
+             command, sequence, 0x00, 0x00, 0x08, 0x00, kFrameEnd}};
 }
-ShortPacket opening3 = MakeShortPacket(0x00, 0x83, 0x00);
-ShortPacket opening4 = MakeShortPacket(0x20, 0x81, 0x00);
-ShortPacket opening5 = MakeShortPacket(0x20, 0x82, 0x00);
-ShortPacket pingPacket = MakeShortPacket(0x00, 0xA1, 0x00);
-const ShortPacket closingPacket = MakeShortPacket(0x00, 0x82, 0x2B);
+constexpr ShortPacket kOpening3 = MakeShortPacket(kControlService, 0x83, 0x00);
+constexpr ShortPacket kOpening4 = MakeShortPacket(kFileService, 0x81, 0x00);
+constexpr ShortPacket kOpening5 = MakeShortPacket(kFileService, 0x82, 0x00);
+constexpr ShortPacket kPing = MakeShortPacket(kControlService, kPingCommand, 0x00);
+constexpr ShortPacket kClosing = MakeShortPacket(kControlService, kCloseCommand, 0x2B);
 
-uint8_t atCgsn[10] = {'A', 'T', '+', 'C', 'G', 'S', 'N', '\r', '\n', 0};
-uint8_t atEobex[10] = {'A', 'T', '*', 'E', 'O', 'B', 'E', 'X', '\r', 0};
+constexpr uint8_t kAtCgsn[10] = {'A', 'T', '+', 'C', 'G', 'S', 'N', '\r', '\n', 0};
+constexpr uint8_t kAtEobex[10] = {'A', 'T', '*', 'E', 'O', 'B', 'E', 'X', '\r', 0};
 constexpr int kCgsnReplyLength = 33;
 constexpr int kEobexReplyLength = 20;
-
-platform::NamedMutex* linkLock = nullptr;
-platform::OpenError lastOpenError = platform::OpenError::None;
-
-// Wakes a sleeping keep-alive thread when its connection is closed, so it ends at once
-// instead of lingering for the rest of its 3000 ms. Never destroyed: a detached keep-alive
-// thread may still be asleep on them when the process exits.
-std::mutex& keepAliveSleepGuard = *new std::mutex;
-std::condition_variable& keepAliveWake = *new std::condition_variable;
-
-int CloseWith(int code) {
-    Link().port.reset();
-    return code;
-}
+constexpr int kImeiAt = 10;
+constexpr int kImeiMinimumReply = 25;
 
 bool EobexReplyAccepted(const uint8_t* reply) {
     char text[kEobexReplyLength];
@@ -67,127 +50,117 @@ bool EobexReplyAccepted(const uint8_t* reply) {
     return std::strstr(text, "AT*EOBEX") && std::strstr(text, "CONNECT");
 }
 
-void KeepAliveThread(uint32_t generation) {
-    platform::NamedMutex* lock = platform::OpenNamedMutex(kLinkLockName);
-    uint8_t reply[kReplySize];
-    for (;;) {
-        if (Link().keepAliveGeneration != generation) return;
-        lock->Wait();
-        if (Link().keepAliveGeneration != generation) {  // stopped while we waited
-            lock->Release();
-            return;
-        }
-        PhoneExchange(pingPacket.bytes, sizeof pingPacket.bytes, reply, sizeof reply, 1);
-        lock->Release();
-        std::unique_lock<std::mutex> sleeping(keepAliveSleepGuard);
-        keepAliveWake.wait_for(sleeping, std::chrono::milliseconds(kKeepAliveIntervalMs),
-                               [&] { return Link().keepAliveGeneration != generation; });
-    }
+ConnectResult CloseWith(LinkState& link, int code, bool answered) {
+    link.port.reset();
+    ConnectResult result;
+    result.code = code;
+    result.answered = answered;
+    return result;
+}
+
+// Sends a stored packet from a writable copy (the exchange writes the sequence byte into it).
+template <size_t N>
+int ExchangeCopy(LinkState& link, const uint8_t (&packet)[N], uint8_t* reply, int replyMode) {
+    uint8_t copy[N];
+    std::memcpy(copy, packet, N);
+    return Exchange(link, copy, N, reply, kReplySize, replyMode);
+}
+
+bool Answered(const LinkState& link) {
+    return link.lastReply != ReplyStatus::NoReply;
 }
 
 }  // namespace
 
 const char* ConnectionFailureMessage(int code) {
     switch (code) {
-        case kPortNotOpened: return "Failed to open com port. Check com port setting";
-        case kSettingsNotRead: return "Failed to get com port. Unknown reason";
-        case kSettingsNotApplied: return "Failed to set com port. Unknown reason";
-        case kNoImei: return "Failed to get IMEI number";
-        case kNoObex: return "Failed to initiate OBEX connection";
-        default: return nullptr;
+        case kPortNotOpened:
+            return "Failed to open com port. Check com port setting";
+        case kSettingsNotRead:
+            return "Failed to get com port. Unknown reason";
+        case kSettingsNotApplied:
+            return "Failed to set com port. Unknown reason";
+        case kNoImei:
+            return "Failed to get IMEI number";
+        case kNoObex:
+            return "Failed to initiate OBEX connection";
+        default:
+            return nullptr;
     }
 }
 
-platform::OpenError LastOpenError() { return lastOpenError; }
-
-platform::NamedMutex* LinkLock() {
-    // Operations may be called before the first connect (they then fail in the write), so the
-    // lock comes into being on first use rather than leaving callers a null to trip over.
-    if (!linkLock) linkLock = platform::CreateNamedMutex(kLinkLockName);
-    return linkLock;
-}
-
-const char* PhoneImei() { return Link().imei; }
-
-int PhoneConnect(const char* devicePath) {
-    LinkState& link = Link();
+ConnectResult Handshake(LinkState& link, const std::string& devicePath,
+                        const std::function<void(int)>& progress) {
+    auto report = [&](int percent) {
+        if (progress) {
+            progress(percent);
+        } else {
+            ReportProgress(link, percent);
+        }
+    };
     link.sequence = 1;
+    link.stale = false;
+    link.imei[0] = '\0';
 
-    lastOpenError = platform::OpenError::None;
-    link.port = link.openPort(devicePath, &lastOpenError);
-    if (!link.port) return kPortNotOpened;
+    ConnectResult result;
+    link.port = link.openPort ? link.openPort(devicePath, &result.openError) : nullptr;
+    if (!link.port) {
+        result.code = kPortNotOpened;
+        return result;
+    }
     link.port->SetTimeout(link.timeoutMs);
-    if (!link.port->ReadSettings()) return CloseWith(kSettingsNotRead);
-    if (!link.port->ApplyLineSettings()) return CloseWith(kSettingsNotApplied);
-    ReportProgress(14);
+    if (!link.port->ReadSettings()) return CloseWith(link, kSettingsNotRead, true);
+    if (!link.port->ApplyLineSettings()) return CloseWith(link, kSettingsNotApplied, true);
+    report(14);
 
     uint8_t reply[kReplySize];
-    if (PhoneExchange(atCgsn, sizeof atCgsn, reply, sizeof reply, -kCgsnReplyLength) < 25) {
-        return CloseWith(kNoImei);
+    if (ExchangeCopy(link, kAtCgsn, reply, -kCgsnReplyLength) < kImeiMinimumReply) {
+        return CloseWith(link, kNoImei, Answered(link));
     }
-    std::memcpy(link.imei, reply + 10, 15);
-    link.imei[15] = '\0';
+    char imei[16];
+    std::memcpy(imei, reply + kImeiAt, 15);
+    imei[15] = '\0';
 
-    if (PhoneExchange(atEobex, sizeof atEobex, reply, sizeof reply, -kEobexReplyLength) <
-            kEobexReplyLength ||
-        !EobexReplyAccepted(reply)) {
-        return CloseWith(kNoObex);
+    if (ExchangeCopy(link, kAtEobex, reply, -kEobexReplyLength) < kEobexReplyLength) {
+        return CloseWith(link, kNoObex, Answered(link));
     }
-    ReportProgress(28);
+    if (!EobexReplyAccepted(reply)) return CloseWith(link, kNoObex, true);
+    report(28);
 
-    // The replies are not examined: the phone's answers to these carry nothing we need.
-    PhoneExchange(obexConnect, sizeof obexConnect, reply, sizeof reply, 1);
-    ReportProgress(42);
-    PhoneExchange(opening2, sizeof opening2, reply, sizeof reply, 1);
-    ReportProgress(56);
-    PhoneExchange(opening3.bytes, sizeof opening3.bytes, reply, sizeof reply, 1);
-    ReportProgress(70);
-    PhoneExchange(opening4.bytes, sizeof opening4.bytes, reply, sizeof reply, 1);
-    ReportProgress(84);
-    PhoneExchange(opening5.bytes, sizeof opening5.bytes, reply, sizeof reply, 1);
-    ReportProgress(98);
-
-    StartKeepAlive();
-    ReportProgress(100);
-    return kConnected;
+    // What the replies to the opening packets hold is not examined; but a phone that sends
+    // nothing at all to one of them has stalled, and every later request would fail too.
+    struct Opening {
+        const uint8_t* packet;
+        unsigned length;
+        int percent;
+    };
+    const Opening openings[] = {{kObexConnectPacket, sizeof kObexConnectPacket, 42},
+                                {kOpening2, sizeof kOpening2, 56},
+                                {kOpening3.bytes, sizeof kOpening3.bytes, 70},
+                                {kOpening4.bytes, sizeof kOpening4.bytes, 84},
+                                {kOpening5.bytes, sizeof kOpening5.bytes, 98}};
+    for (const Opening& opening : openings) {
+        uint8_t packet[32];
+        std::memcpy(packet, opening.packet, opening.length);
+        Exchange(link, packet, opening.length, reply, sizeof reply, 1);
+        if (link.lastReply == ReplyStatus::NoReply || link.lastReply == ReplyStatus::NotWritten) {
+            return CloseWith(link, kNoObex, false);
+        }
+        report(opening.percent);
+    }
+    std::memcpy(link.imei, imei, sizeof imei);
+    result.code = kConnected;
+    return result;
 }
 
-int PhonePing() {
+int SendPing(LinkState& link) {
     uint8_t reply[kReplySize];
-    platform::NamedLock held(LinkLock());
-    return PhoneExchange(pingPacket.bytes, sizeof pingPacket.bytes, reply, sizeof reply, 1);
+    return ExchangeCopy(link, kPing.bytes, reply, 1);
 }
 
-bool PhoneIsConnected() {
-    if (!Link().port) return false;
-    return PhonePing() != 0;
-}
-
-void StartKeepAlive() {
-    LinkLock();
-    uint32_t generation = ++Link().keepAliveGeneration;
-    platform::StartThread([generation] { KeepAliveThread(generation); });
-}
-
-void StopKeepAlive() {
-    if (!linkLock) return;
-    linkLock->Wait();
-    {
-        std::lock_guard<std::mutex> sleeping(keepAliveSleepGuard);
-        ++Link().keepAliveGeneration;
-    }
-    keepAliveWake.notify_all();
-    linkLock->Release();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kStopSettleMs));
-    linkLock->Wait();
-    linkLock->Release();
-}
-
-void PhoneDisconnect() {
-    StopKeepAlive();
-    LinkState& link = Link();
+void SendClosingAndClose(LinkState& link) {
     if (link.port) {
-        link.port->Write(closingPacket.bytes, sizeof closingPacket.bytes);
+        link.port->Write(kClosing.bytes, sizeof kClosing.bytes);
         link.port->Flush();
     }
     link.port.reset();

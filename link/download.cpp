@@ -7,7 +7,9 @@
 #include "link/connection.h"
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/operations.h"
 #include "link/packet.h"
+#include "link/protocol.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -15,24 +17,24 @@ namespace {
 constexpr size_t kDownloadReplySize = 2048;
 // The request's lengths are written in their low byte only.
 constexpr size_t kMaxNamesLength = 231;
-constexpr int kBusy = 5;
-constexpr int kMoreFollows = 960;
 constexpr unsigned kRunLength = 4;  // continuation packets between two acknowledgements
 constexpr uint32_t kFailed = 0xFFFFFFFF;
-constexpr uint8_t kNotFound[3] = {0x49, 0x00, 0x0F};
+constexpr int kLeadingBytes = 8;  // reply bytes before the six frame bytes
+
+using namespace protocol;
 
 // The shared start of the download and acknowledgement requests, through the file name's
 // zero. The frame length's low byte is escaped when it is a reserved value (names of 113/114
 // characters, 101/102 or 231 in the acknowledgement): sent bare it would end or break the frame.
 unsigned BuildRequestHead(uint8_t* packet, uint8_t command, unsigned frameLength,
-                          const char* folder, size_t f, const char* file, size_t n) {
-    const uint8_t head[14] = {0x83, 0x00, 0x00, 0x70,    0x00, 0x00, 0xFF,
-                              0x7D, 0xDF, 0x20, command, 0x00, 0x00, 0x00};
+                          std::string_view folder, std::string_view file) {
+    const uint8_t head[14] = {kPutFinal, 0x00, 0x00,         kFrameHeader, 0x00, 0x00, kFrameStart,
+                              0x7D,      0xDF, kFileService, command,      0x00, 0x00, 0x00};
     std::memcpy(packet, head, sizeof head);
     // Below 256 (the names are bounded), so the high byte is a bare 0x00.
     unsigned at = 14 + PutEscapedLe(packet + 14, frameLength, 2);
-    at += PutNameField(packet + at, folder, f);
-    return at + PutNameField(packet + at, file, n);
+    at += PutNameField(packet + at, folder);
+    return at + PutNameField(packet + at, file);
 }
 
 // Steps over count frame bytes from p, an escape pair counting as one; -1 when the walk would
@@ -53,11 +55,21 @@ int SkipField(const uint8_t* body, int r, int p) {
 // Where the data of an acknowledgement reply begins, found by walking its fields; -1 when the
 // fields run into the frame end or past the reply.
 int AckReplyDataStart(const uint8_t* body, int r) {
-    int p = SkipEscaped(body, r, 8, 6);
+    int p = SkipEscaped(body, r, kLeadingBytes, 6);
     p = SkipField(body, r, p);
     p = SkipField(body, r, p);
     p = SkipEscaped(body, r, p, 12);
     return (p < 0 || p > r - 1) ? -1 : p;
+}
+
+// Where the first reply's file information begins: found by walking its frame bytes and name
+// fields, so that escape pairs among them (an escaped sequence byte) move it as they should;
+// x, the place the request's own lengths give, when the walk leaves the reply.
+int FirstReplyInfoStart(const uint8_t* body, int r, int x) {
+    int p = SkipEscaped(body, r, kLeadingBytes, 6);
+    p = SkipField(body, r, p);
+    p = SkipField(body, r, p);
+    return (p < 0 || p > r - 1) ? x : p;
 }
 
 // Where the first reply's data begins. The fixed rule (one byte later when body[X+8] is 0)
@@ -73,70 +85,79 @@ int FirstReplyDataStart(const uint8_t* body, int r, int x) {
 
 class Download {
   public:
-    Download(const char* file, const char* folder, size_t f, size_t n)
-        : infoAt_(static_cast<int>(f + n + 18)) {
-        unsigned at =
-            BuildRequestHead(request_, 0x86, static_cast<unsigned>(f + n + 12), folder, f, file, n);
-        request_[at++] = 0x7E;
+    Download(LinkState& link, std::string_view folder, std::string_view file,
+             const ByteProgress& progress)
+        : link_(link),
+          progress_(progress),
+          infoAt_(static_cast<int>(folder.size() + file.size() + 18)) {
+        size_t f = folder.size(), n = file.size();
+        unsigned at = BuildRequestHead(request_, kDownloadCommand,
+                                       static_cast<unsigned>(f + n + 12), folder, file);
+        request_[at++] = kFrameEnd;
         requestLength_ = at;
         SetPacketLengths(request_, requestLength_);
-        ackSizeAt_ =
-            BuildRequestHead(ack_, 0xA0, static_cast<unsigned>(f + n + 24), folder, f, file, n);
+        ackSizeAt_ = BuildRequestHead(ack_, kAcknowledgeCommand, static_cast<unsigned>(f + n + 24),
+                                      folder, file);
     }
 
     // Runs the whole exchange under the caller's link lock.
-    uint8_t* Run(uint32_t* size, TransferReport& report) {
-        int r = PhoneExchange(request_, requestLength_, body_, sizeof body_, 1);
-        while (r == kBusy) {  // without limit: a dead line never answers with a busy body
-            PhonePing();
-            r = PhoneExchange(request_, requestLength_, body_, sizeof body_, 1);
+    DownloadRun Run() {
+        LinkResult busy;
+        int r = SendWhileBusy(link_, request_, requestLength_, body_, sizeof body_, &busy);
+        if (busy != LinkResult::Ok) {
+            return Fail(busy == LinkResult::StillBusy ? TransferOutcome::Refused
+                                                      : TransferOutcome::BrokenOff,
+                        busy);
         }
-        if (r >= 3 && std::memcmp(body_, kNotFound, 3) == 0) {
-            return Fail(size, report, TransferOutcome::NotFound);
+        if (r >= 3 && std::memcmp(body_, kNotFoundStart, 3) == 0) {
+            return Fail(TransferOutcome::NotFound, LinkResult::NotFound);
         }
+        int infoAt = FirstReplyInfoStart(body_, r, infoAt_);
         // The file information and the data-shift byte must lie inside the reply, and so must
         // the partner of an escape that ends the information.
-        if (r < infoAt_ + 9) {
-            bool answered = Link().lastReply == ReplyStatus::Complete;
-            return Fail(size, report,
-                        answered ? TransferOutcome::Refused : TransferOutcome::BrokenOff);
-        }
+        if (r < infoAt + 9) return Fail(TransferOutcome::Refused, LinkResult::Refused);
         uint8_t info[8];
-        UnstuffBytes(info, body_ + infoAt_, 8);
+        UnstuffBytes(info, body_ + infoAt, 8);
         size_ = info[0] | info[1] << 8 | info[2] << 16;
-        *size = size_;
+        run_.size = size_;
         if (size_ == 0) {
             // An empty file: nothing to store and nothing to wait for.
-            ReportProgress(100);
-            report.outcome = TransferOutcome::Complete;
-            return nullptr;
+            ReportProgress(link_, 100);
+            if (progress_) progress_(0, 0);
+            return std::move(run_);
         }
         // Zeroed, so the tail of a download that breaks off holds no stale memory.
-        buffer_ = static_cast<uint8_t*>(std::calloc(size_, 1));
-        if (!buffer_) return Fail(size, report, TransferOutcome::BrokenOff);
+        run_.buffer.reset(static_cast<uint8_t*>(std::calloc(size_, 1)));
+        if (!run_.buffer) return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
 
-        int start = FirstReplyDataStart(body_, r, infoAt_);
+        int start = FirstReplyDataStart(body_, r, infoAt);
         Store(body_ + start, r - 1 - start);
-        ReportPercent();
+        Report();
         PrepareAck();
 
         unsigned run = 0;
+        LinkResult ended = LinkResult::Ok;
         while (received_ < size_) {
             if (run == kRunLength) {
                 run = 0;
                 r = SendAck();
-                if (r <= kBusy) return Fail(size, report, TransferOutcome::BrokenOff);
+                if (r <= kBusyBody) return Fail(TransferOutcome::BrokenOff, EndedBy());
                 int dataAt = AckReplyDataStart(body_, r);
-                if (dataAt < 0) return Fail(size, report, TransferOutcome::BrokenOff);
+                if (dataAt < 0) return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
                 Store(body_ + dataAt, r - 1 - dataAt);
                 ++ackNumber_;
             } else {
-                uint8_t continuation[8] = {0x83, 0x00, 0x08, 0x70, 0x00, 0x05, 0xFF, 0x7E};
-                r = PhoneExchange(continuation, sizeof continuation, body_, sizeof body_, 0);
-                if (r == kBusy) return Fail(size, report, TransferOutcome::BrokenOff);
-                // A dead line ends the download with what arrived; acknowledging into it
-                // could only fail and throw the stored bytes away.
-                if (r <= 0 && Link().lastReply != ReplyStatus::Complete) break;
+                uint8_t continuation[sizeof kContinuation];
+                std::memcpy(continuation, kContinuation, sizeof continuation);
+                r = Exchange(link_, continuation, sizeof continuation, body_, sizeof body_, 0);
+                if (r == kBusyBody) return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
+                if (link_.lastReply != ReplyStatus::Complete) {
+                    // The fourth of a run would be acknowledged into a line that failed: the
+                    // download fails. Earlier in the run it ends with what arrived.
+                    if (run == kRunLength - 1) return Fail(TransferOutcome::BrokenOff, EndedBy());
+                    ended = EndedBy();
+                    break;
+                }
                 Store(body_ + 4, r - 5);
                 if (r >= kMoreFollows || run == kRunLength - 1) {
                     ++run;
@@ -144,48 +165,82 @@ class Download {
                     break;
                 }
             }
-            ReportPercent();
+            Report();
         }
 
-        report.bytes = received_;
+        run_.report.bytes = received_;
         if (received_ == 0) {
-            *size = 0;
-            std::free(buffer_);
-            report.outcome = TransferOutcome::NothingReceived;
-            return nullptr;
+            run_.size = 0;
+            run_.buffer.reset();
+            run_.report.outcome = TransferOutcome::NothingReceived;
+            run_.result = ended == LinkResult::Ok ? LinkResult::BrokenOff : ended;
+            return std::move(run_);
         }
-        report.outcome = received_ < size_ ? TransferOutcome::BrokenOff : TransferOutcome::Complete;
-        return buffer_;
+        // A lone escape byte at the very end is half a byte: the file is not whole.
+        bool whole = received_ == size_ && !heldEscape_;
+        run_.report.outcome = whole ? TransferOutcome::Complete : TransferOutcome::BrokenOff;
+        run_.result =
+            whole ? LinkResult::Ok : (ended == LinkResult::Ok ? LinkResult::BrokenOff : ended);
+        return std::move(run_);
     }
 
   private:
-    uint8_t* Fail(uint32_t* size, TransferReport& report, TransferOutcome outcome) {
-        *size = kFailed;
-        std::free(buffer_);
-        buffer_ = nullptr;
-        report.outcome = outcome;
-        report.bytes = received_;
-        return nullptr;
+    DownloadRun Fail(TransferOutcome outcome, LinkResult result) {
+        run_.size = kFailed;
+        run_.buffer.reset();
+        run_.report.outcome = outcome;
+        run_.report.bytes = received_;
+        run_.result = result;
+        return std::move(run_);
     }
 
-    // Unescapes count bytes into the file buffer. Data beyond the announced size is dropped:
-    // the buffer holds exactly that size. The escape partner that UnstuffBytes may read after
-    // the range is the reply's frame end, inside the reply.
+    // How the download ends after an exchange without a usable reply.
+    LinkResult EndedBy() const {
+        LinkResult result = ResultOfLastReply(link_);
+        return result == LinkResult::Ok ? LinkResult::BrokenOff : result;
+    }
+
+    // Unescapes count reply bytes into the file buffer. Data beyond the announced size is
+    // dropped. The phone's frame runs on across its replies, so an escape byte that ends one
+    // reply's data is paired with the first data byte of the next, never with a frame end.
     void Store(const uint8_t* source, int count) {
         if (count <= 0) return;
-        uint32_t room = size_ - received_;
-        if (static_cast<uint32_t>(count) <= room) {  // unescaping never lengthens
-            received_ += static_cast<uint32_t>(UnstuffBytes(buffer_ + received_, source, count));
-            return;
+        uint8_t scratch[kDownloadReplySize + 1];
+        int at = 0;
+        if (heldEscape_) {
+            scratch[at++] = kEscape;
+            heldEscape_ = false;
         }
-        uint8_t scratch[kDownloadReplySize];
-        uint32_t written = static_cast<uint32_t>(UnstuffBytes(scratch, source, count));
-        uint32_t kept = std::min(written, room);
-        std::memcpy(buffer_ + received_, scratch, kept);
+        std::memcpy(scratch + at, source, static_cast<size_t>(count));
+        int total = at + count;
+        if (EndsInLoneEscape(scratch, total)) {
+            heldEscape_ = true;
+            --total;
+        }
+        uint8_t plain[kDownloadReplySize + 1];
+        uint32_t written = static_cast<uint32_t>(UnstuffBytes(plain, scratch, total));
+        uint32_t kept = std::min(written, size_ - received_);
+        std::memcpy(run_.buffer.get() + received_, plain, kept);
         received_ += kept;
     }
 
-    void ReportPercent() { ReportProgress(static_cast<int>(received_ * 100u / size_)); }
+    static bool EndsInLoneEscape(const uint8_t* bytes, int count) {
+        int i = 0;
+        while (i < count) {
+            if (bytes[i] == kEscape) {
+                if (i == count - 1) return true;
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        return false;
+    }
+
+    void Report() {
+        ReportProgress(link_, static_cast<int>(received_ * 100u / size_));
+        if (progress_) progress_(received_, size_);
+    }
 
     void PrepareAck() { ackReceivedAt_ = ackSizeAt_ + PutEscapedLe(ack_ + ackSizeAt_, size_, 4); }
 
@@ -193,11 +248,13 @@ class Download {
         unsigned at = ackReceivedAt_;
         at += PutEscapedLe(ack_ + at, received_, 4);
         at += PutEscapedLe(ack_ + at, ackNumber_, 4);
-        ack_[at++] = 0x7E;
+        ack_[at++] = kFrameEnd;
         SetPacketLengths(ack_, at);
-        return PhoneExchange(ack_, at, body_, sizeof body_, 1);
+        return Exchange(link_, ack_, at, body_, sizeof body_, 1);
     }
 
+    LinkState& link_;
+    const ByteProgress& progress_;
     int infoAt_;  // X: where the first reply's file information sits when nothing is escaped
     uint8_t request_[kReplySize];
     unsigned requestLength_ = 0;
@@ -205,27 +262,36 @@ class Download {
     unsigned ackSizeAt_ = 0;
     unsigned ackReceivedAt_ = 0;
     uint8_t body_[kDownloadReplySize];
-    uint8_t* buffer_ = nullptr;
+    DownloadRun run_;
     uint32_t size_ = 0;
     uint32_t received_ = 0;
     uint32_t ackNumber_ = 1;
+    bool heldEscape_ = false;
 };
 
 }  // namespace
 
+DownloadRun DownloadFromPhone(LinkState& link, std::string_view folder, std::string_view name,
+                              const ByteProgress& progress) {
+    ReportProgress(link, 0);
+    // The lengths would not fit their single bytes.
+    if (folder.size() + name.size() > kMaxNamesLength || !CarriableName(name, kMaxNamesLength) ||
+        folder.find('\0') != std::string_view::npos) {
+        DownloadRun refused;
+        refused.size = kFailed;
+        refused.report.outcome = TransferOutcome::Refused;
+        refused.result = LinkResult::BadName;
+        return refused;
+    }
+    Download download(link, folder, name, progress);
+    return download.Run();
+}
+
 uint8_t* PhoneGetFile(const char* file, const char* folder, uint32_t* size,
                       TransferReport* report) {
-    TransferReport unused;
-    TransferReport& outcome = report ? *report : unused;
-    outcome = TransferReport{};
-    size_t f = std::strlen(folder), n = std::strlen(file);
-    if (f + n > kMaxNamesLength) {  // the lengths would not fit their single bytes
-        *size = kFailed;
-        outcome.outcome = TransferOutcome::Refused;
-        return nullptr;
-    }
-    Download download(file, folder, f, n);
     platform::NamedLock held(LinkLock());
-    ReportProgress(0);
-    return download.Run(size, outcome);
+    DownloadRun run = DownloadFromPhone(Link(), folder, file, {});
+    *size = run.size;
+    if (report) *report = run.report;
+    return run.buffer.release();
 }

@@ -47,5 +47,5 @@ int PhonePutFile(const char* file, const char* folder, uint32_t length, const ui
 
 // StuffBytes bounded by limit output bytes; *consumed counts the source bytes escaped.
 // Never writes beyond limit: an escape pair that would cross it is left out.
-int StuffBytesLimited(uint8_t* destination, const uint8_t* source, uint32_t count,
-                      uint32_t limit, uint32_t* consumed);
+int StuffBytesLimited(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t limit,
+                      uint32_t* consumed);

@@ -16,10 +16,16 @@ LinkState& Link() {
     return *state;
 }
 
-void SetProgressCallback(ProgressCallback callback) { Link().progress = callback; }
+void SetProgressCallback(ProgressCallback callback) {
+    Link().progress = callback;
+}
 
 void ReportProgress(int percent) {
-    if (ProgressCallback callback = Link().progress) callback(percent);
+    ReportProgress(Link(), percent);
+}
+
+void ReportProgress(LinkState& link, int percent) {
+    if (ProgressCallback callback = link.progress) callback(percent);
 }
 
 int StuffBytes(uint8_t* destination, const uint8_t* source, int count) {
@@ -66,11 +72,13 @@ bool WriteAll(platform::Port* port, const uint8_t* data, unsigned length) {
 }
 
 // Reads count bytes in at most three calls. A call that times out with nothing new ends the
-// phase at once: a silent phone costs one time-out, not three.
-size_t ReadSome(platform::Port* port, uint8_t* data, size_t count) {
+// phase at once: a silent phone costs one time-out, not three. *failed is set when the port
+// reported a failure (hang-up) rather than silence.
+size_t ReadSome(platform::Port* port, uint8_t* data, size_t count, bool* failed) {
     size_t done = 0;
     for (int call = 0; call < kCallsPerPhase && done < count; ++call) {
         long n = port->Read(data + done, count - done);
+        if (n < 0) *failed = true;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
@@ -87,8 +95,10 @@ void Drain(platform::Port* port, size_t count) {
     }
 }
 
-int Fail(ReplyStatus status, int result) {
-    Link().lastReply = status;
+int Fail(LinkState& link, ReplyStatus status, int result) {
+    link.lastReply = status;
+    // Whatever of this reply is still to come must not be taken for the next one's.
+    if (status == ReplyStatus::NoReply || status == ReplyStatus::Short) link.stale = true;
     return result;
 }
 
@@ -96,7 +106,11 @@ int Fail(ReplyStatus status, int result) {
 
 int PhoneExchange(uint8_t* packet, unsigned length, uint8_t* reply, size_t replyCapacity,
                   int replyMode) {
-    LinkState& link = Link();
+    return Exchange(Link(), packet, length, reply, replyCapacity, replyMode);
+}
+
+int Exchange(LinkState& link, uint8_t* packet, unsigned length, uint8_t* reply,
+             size_t replyCapacity, int replyMode) {
     const uint8_t* out = packet;
     unsigned outLength = length;
     std::vector<uint8_t> escapedCopy;  // only for the three sequence values that need escaping
@@ -125,31 +139,47 @@ int PhoneExchange(uint8_t* packet, unsigned length, uint8_t* reply, size_t reply
         ++link.sequence;  // used up even when the exchange then fails
     }
 
-    if (!WriteAll(link.port.get(), out, outLength)) return Fail(ReplyStatus::NotWritten, -1);
+    platform::Port* port = link.port.get();
+    if (port) {
+        if (link.stale) port->DiscardUntilQuiet();
+        link.stale = false;
+        port->DiscardPending();  // a reply sent twice, or one nobody asked for
+    }
+    if (!WriteAll(port, out, outLength)) return Fail(link, ReplyStatus::NotWritten, -1);
 
     size_t bodyLength;
     if (replyMode < 0) {
         bodyLength = static_cast<size_t>(-static_cast<long>(replyMode));
         if (bodyLength > replyCapacity) {
-            Drain(link.port.get(), bodyLength);
-            return Fail(ReplyStatus::Oversize, 0);
+            Drain(port, bodyLength);
+            return Fail(link, ReplyStatus::Oversize, 0);
         }
     } else {
-        if (replyCapacity < 3) return Fail(ReplyStatus::Oversize, 0);
-        if (ReadSome(link.port.get(), reply, 3) < 3) return Fail(ReplyStatus::Short, 0);
+        if (replyCapacity < 3) return Fail(link, ReplyStatus::Oversize, 0);
+        bool failed = false;
+        size_t got = ReadSome(port, reply, 3, &failed);
+        if (got == 0 && !failed) return Fail(link, ReplyStatus::NoReply, 0);
+        if (got < 3) return Fail(link, ReplyStatus::Short, 0);
         link.lastResponseCode = reply[0];
         int declared = reply[1] * 256 + reply[2];
-        if (declared < 3) return Fail(ReplyStatus::Oversize, 0);
+        // No length can be trusted any more: what follows is dropped before the next request.
+        if (declared < 3) {
+            link.stale = true;
+            return Fail(link, ReplyStatus::Oversize, 0);
+        }
         bodyLength = static_cast<size_t>(declared - 3);
-        if (bodyLength == 0) return Fail(ReplyStatus::Complete, 0);
+        if (bodyLength == 0) return Fail(link, ReplyStatus::Complete, 0);
         if (bodyLength > replyCapacity) {
-            Drain(link.port.get(), bodyLength);
-            return Fail(ReplyStatus::Oversize, 0);
+            Drain(port, bodyLength);
+            return Fail(link, ReplyStatus::Oversize, 0);
         }
     }
 
-    if (ReadSome(link.port.get(), reply, bodyLength) < bodyLength) {
-        return Fail(ReplyStatus::Short, 0);
+    bool failed = false;
+    size_t got = ReadSome(port, reply, bodyLength, &failed);
+    if (got < bodyLength) {
+        bool nothing = got == 0 && !failed && replyMode < 0;  // an AT reply never began
+        return Fail(link, nothing ? ReplyStatus::NoReply : ReplyStatus::Short, 0);
     }
     link.lastReply = ReplyStatus::Complete;
     return static_cast<int>(bodyLength);

@@ -23,11 +23,11 @@ enum class ReplyStatus {
     NotWritten,  // the packet did not go out whole; nothing was read
     Short,       // the reply stopped short (silence, hang-up) in its header or body
     Oversize,    // the declared length exceeded the caller's buffer or was below 3
+    NoReply,     // not one byte of the reply arrived within the time-out
 };
 
-using PortOpener =
-    std::function<std::unique_ptr<platform::Port>(const std::string& devicePath,
-                                                  platform::OpenError* error)>;
+using PortOpener = std::function<std::unique_ptr<platform::Port>(const std::string& devicePath,
+                                                                 platform::OpenError* error)>;
 
 struct LinkState {
     std::unique_ptr<platform::Port> port;  // none while not connected
@@ -49,17 +49,29 @@ struct LinkState {
     // reply of any length never trips it. Four seconds leave room for a phone that thinks
     // before answering and keep a silent phone's failure well inside ten seconds.
     int timeoutMs = 4000;
+
+    // Set when an exchange ended without its whole reply: the rest may still be on its way.
+    // The next exchange first waits for the line to fall quiet and drops what arrives, so a
+    // late reply is never read as the answer to a later request.
+    bool stale = false;
+    // How long a phone may keep answering "busy" to one request before the operation gives
+    // up with StillBusy.
+    int busyDeadlineMs = 30000;
+    // The most listing text kept; a longer listing ends Cut at its last whole name.
+    size_t listingLimit = 4 * 1024 * 1024;
 };
 
-// The one link of the process.
+// The state of DefaultLink(), the link behind the specified free functions.
 LinkState& Link();
 
 // Reply buffer sizes used by the link's operations.
 constexpr size_t kReplySize = 1024;
 
 void SetProgressCallback(ProgressCallback callback);
-// Calls the progress callback with percent when one is installed.
+// Calls the default link's progress callback with percent when one is installed.
 void ReportProgress(int percent);
+// Calls link's progress callback with percent when one is installed.
+void ReportProgress(LinkState& link, int percent);
 
 // Escapes count bytes (0x7D, 0x7E and 0xFF become 0x7D plus the byte with bit 0x20 cleared).
 // destination holds 2 * count bytes. Returns the bytes written; 0 for count <= 0.
@@ -80,3 +92,8 @@ int UnstuffBytes(uint8_t* destination, const uint8_t* source, int count);
 // in step, but only replyCapacity bytes are kept and the result is 0 (ReplyStatus::Oversize).
 int PhoneExchange(uint8_t* packet, unsigned length, uint8_t* reply, size_t replyCapacity,
                   int replyMode);
+// PhoneExchange on the given link's port and sequence. When link.stale is set it first drops
+// whatever the phone still sends until the line stays quiet for one time-out. Sets
+// link.lastReply (NoReply when nothing at all arrived) and link.stale.
+int Exchange(LinkState& link, uint8_t* packet, unsigned length, uint8_t* reply,
+             size_t replyCapacity, int replyMode);

@@ -1,175 +1,233 @@
-// Folder listing and file deletion.
-#include <algorithm>
-#include <cstdlib>
+// Folder listing and file deletion, and the busy rule they share with the download.
+#include <chrono>
 #include <cstring>
 
 #include "link/connection.h"
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/operations.h"
 #include "link/packet.h"
+#include "link/protocol.h"
 #include "platform/named_mutex.h"
 
 namespace {
 
-constexpr size_t kListingSize = 16384;
-constexpr int kMoreFollows = 960;    // a reply this long or longer means more text follows
+using namespace protocol;
+
 constexpr int kEndOfPages = 24;      // a page reply of exactly this length holds no names
-constexpr int kBusy = 5;             // the phone's answer while it is busy
 constexpr int kPageNamesStart = 25;  // the first ':' of a page's names is searched from here
+constexpr int kFirstTextAt = 22;     // the text of the first reply, one later when this is 0
 constexpr int kFolderField = 21;     // offset of the list request's folder field
 constexpr int kFolderFieldSize = 6;
-constexpr int kMaxNameLength = 254;  // a name's length byte holds the length plus one
+constexpr unsigned kMaxPages = 1024;  // page positions 64k - 1 are 16-bit
 
-// Shared by every listing and rewritten in place (folder field, sequence byte), so it is only
-// touched under the link lock.
-uint8_t listRequest[29] = {0x83, 0x00, 0x1D, 0x70, 0x00, 0x1A, 0xFF, 0x7D, 0xDF, 0x20,
-                           0x83, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x3F, 0x00,
-                           0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7E};
+constexpr uint8_t kListRequest[29] = {
+    kPutFinal,    0x00, 0x1D, kFrameHeader, 0x00, 0x1A, kFrameStart, 0x7D, 0xDF,     kFileService,
+    kListCommand, 0x00, 0x00, 0x00,         0x14, 0x00, 0x00,        0x00, 0x3F,     0x00,
+    0x07,         0x00, 0x00, 0x00,         0x00, 0x00, 0x00,        0x00, kFrameEnd};
 
-constexpr uint8_t kContinuation[8] = {0x83, 0x00, 0x08, 0x70, 0x00, 0x05, 0xFF, 0x7E};
-
-// Allocated once and never freed: callers read the returned text after the lock is released,
-// until the next listing overwrites it.
-char* ListingBuffer() {
-    static char* buffer = static_cast<char*>(std::malloc(kListingSize));
-    return buffer;
-}
-
-// Appends reply pieces to the listing, never past its last byte, which is kept for the zero:
-// a listing longer than the buffer is cut short rather than overrun.
+// Collects the listing text up to the link's limit.
 class ListingWriter {
   public:
-    explicit ListingWriter(char* buffer) : buffer_(buffer) {}
+    explicit ListingWriter(std::string& text, size_t limit) : text_(text), limit_(limit) {}
 
     // Appends body[from] through body[to], both inclusive; an empty or inverted range adds
     // nothing, and nothing is read outside the reply buffer.
     void Append(const uint8_t* body, int from, int to) {
         to = std::min(to, static_cast<int>(kReplySize) - 1);
         if (from < 0 || from > to) return;
-        size_t count = std::min(static_cast<size_t>(to - from + 1), Room());
-        std::memcpy(buffer_ + position_, body + from, count);
-        position_ += count;
+        size_t count = std::min(static_cast<size_t>(to - from + 1), limit_ - text_.size());
+        text_.append(reinterpret_cast<const char*>(body + from), count);
     }
-    bool Full() const { return Room() == 0; }
-    void Terminate() { buffer_[position_] = '\0'; }
+    bool Full() const { return text_.size() >= limit_; }
 
   private:
-    size_t Room() const { return kListingSize - 1 - position_; }
-
-    char* buffer_;
-    size_t position_ = 0;
+    std::string& text_;
+    size_t limit_;
 };
 
-int SendWhileBusy(uint8_t* request, unsigned length, uint8_t* reply) {
-    int r = PhoneExchange(request, length, reply, kReplySize, 1);
-    // No limit, as the phone relies on: a dead line answers -1 or 0, never a busy body.
-    while (r == kBusy) {
-        PhonePing();
-        r = PhoneExchange(request, length, reply, kReplySize, 1);
-    }
-    return r;
+// How a listing ends when an exchange gave no usable reply: the exchange's own failure, or,
+// when the phone did answer, a listing it broke off.
+LinkResult EndedBy(const LinkState& link) {
+    LinkResult result = ResultOfLastReply(link);
+    return result == LinkResult::Ok ? LinkResult::BrokenOff : result;
 }
 
-int SendContinuation(uint8_t* reply) {
+int SendContinuation(LinkState& link, uint8_t* reply) {
     uint8_t packet[sizeof kContinuation];
     std::memcpy(packet, kContinuation, sizeof packet);
-    return PhoneExchange(packet, sizeof packet, reply, kReplySize, 0);
+    return Exchange(link, packet, sizeof packet, reply, kReplySize, 0);
 }
 
 // The k-th page request: the list request with page position 64k - 1, escaped.
-unsigned BuildPageRequest(uint8_t* page, unsigned k) {
-    std::memcpy(page, listRequest, 16);
+unsigned BuildPageRequest(uint8_t* page, const uint8_t* request, unsigned k) {
+    std::memcpy(page, request, 16);
     unsigned length = 16 + PutEscapedLe(page + 16, static_cast<uint16_t>(64 * k - 1), 2);
-    std::memcpy(page + length, listRequest + 18, 11);
+    std::memcpy(page + length, request + 18, 11);
     length += 11;
     SetPacketLengths(page, length);
     return length;
 }
 
-// Continuation packets until one whose next-to-last byte is 0. False when the listing must
-// end here: a failed exchange, a reply too short to hold its four leading bytes and the frame
-// end, or a full buffer (a phone that never stops would otherwise keep us here for ever).
-bool ReadContinuations(ListingWriter& listing, uint8_t* body) {
+// Continuation packets until one whose next-to-last byte is 0. Ok when the page's text ended;
+// otherwise how the listing ends here: a failed exchange, a reply too short to hold its four
+// leading bytes and the frame end, or a full buffer (Cut).
+LinkResult ReadContinuations(LinkState& link, ListingWriter& listing, uint8_t* body) {
     for (;;) {
-        if (listing.Full()) return false;
-        int r = SendContinuation(body);
-        if (r < 6) return false;
+        if (listing.Full()) return LinkResult::Cut;
+        int r = SendContinuation(link, body);
+        if (r < 6) return EndedBy(link);
         if (body[r - 2] == 0) {
             listing.Append(body, 4, r - 3);  // the zero is left out: a page follows
-            return true;
+            return LinkResult::Ok;
         }
         listing.Append(body, 4, r - 2);
     }
 }
 
-void ReadListing(ListingWriter& listing, uint8_t* body) {
-    int r = SendWhileBusy(listRequest, sizeof listRequest, body);
-    if (r <= 0) return;  // failed: an empty listing
-    int start = (r > 22 && body[22] == 0) ? 23 : 22;
+LinkResult ReadListing(LinkState& link, uint8_t* request, ListingWriter& listing, uint8_t* body) {
+    LinkResult result;
+    int r = SendWhileBusy(link, request, sizeof kListRequest, body, kReplySize, &result);
+    if (result != LinkResult::Ok) return result;
+    if (r <= 0) {
+        return link.lastResponseCode >= kFirstErrorCode ? LinkResult::Refused : LinkResult::Ok;
+    }
+    int start = (r > kFirstTextAt && body[kFirstTextAt] == 0) ? kFirstTextAt + 1 : kFirstTextAt;
     listing.Append(body, start, r - 2);
 
-    // Page positions are 16-bit: 1024 pages are far more than the buffer could take.
-    for (unsigned k = 1; r >= kMoreFollows && k <= 1024; ++k) {
-        if (!ReadContinuations(listing, body)) return;
+    for (unsigned k = 1; r >= kMoreFollows; ++k) {
+        if (k > kMaxPages) return LinkResult::Cut;
+        if (LinkResult ended = ReadContinuations(link, listing, body); ended != LinkResult::Ok) {
+            return ended;
+        }
         uint8_t page[30];
-        unsigned length = BuildPageRequest(page, k);
-        r = PhoneExchange(page, length, body, kReplySize, 1);
-        if (r == kEndOfPages || r < kPageNamesStart + 1) return;
+        unsigned length = BuildPageRequest(page, request, k);
+        r = Exchange(link, page, length, body, kReplySize, 1);
+        if (link.lastReply != ReplyStatus::Complete) return EndedBy(link);
+        if (r == kEndOfPages || r < kPageNamesStart + 1) return LinkResult::Ok;
         // The page's names start at its first ':' (which separates them from those already
         // stored); a page without one holds no names, so the listing ends.
         const uint8_t* colon = static_cast<const uint8_t*>(
             std::memchr(body + kPageNamesStart, ':', r - 1 - kPageNamesStart));
-        if (!colon) return;
+        if (!colon) return LinkResult::Ok;
         listing.Append(body, static_cast<int>(colon - body), r - 2);
     }
+    return listing.Full() ? LinkResult::Cut : LinkResult::Ok;
+}
+
+// The text that PhoneListFolder hands out, valid until the next listing. Never freed.
+std::string& SharedListingText() {
+    static std::string* text = new std::string;
+    return *text;
 }
 
 }  // namespace
 
-char* PhoneListFolder(const char* folder) {
-    ReportProgress(50);
-    char* buffer = ListingBuffer();
-    if (!buffer) {
-        static char empty[1] = {'\0'};
-        ReportProgress(100);
-        return empty;
+LinkResult ResultOfLastReply(const LinkState& link) {
+    if (!link.port) return LinkResult::NotConnected;
+    switch (link.lastReply) {
+        case ReplyStatus::Complete:
+            return LinkResult::Ok;
+        case ReplyStatus::NoReply:
+            return LinkResult::NoReply;
+        case ReplyStatus::NotWritten:
+        case ReplyStatus::Short:
+        case ReplyStatus::Oversize:
+            return LinkResult::BrokenOff;
     }
-    {
-        platform::NamedLock held(LinkLock());
-        std::memset(listRequest + kFolderField, 0, kFolderFieldSize);
-        std::memcpy(listRequest + kFolderField, folder, strnlen(folder, kFolderFieldSize));
-        ListingWriter listing(buffer);
-        uint8_t body[kReplySize];
-        ReadListing(listing, body);
-        // Normally the phone's own zero ends the text already; this one covers every listing
-        // that ended early or was cut short.
-        listing.Terminate();
-    }
-    ReportProgress(100);
-    return buffer;
+    return LinkResult::BrokenOff;
 }
 
-int PhoneDeleteFile(const char* folder, const char* file) {
-    size_t f = std::strlen(folder), n = std::strlen(file);
-    // A longer name would not fit its length byte; such a request cannot be sent correctly.
-    if (f > kMaxNameLength || n > kMaxNameLength) return 0;
+int SendWhileBusy(LinkState& link, uint8_t* request, unsigned length, uint8_t* reply,
+                  size_t replyCapacity, LinkResult* result) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(link.busyDeadlineMs);
+    for (;;) {
+        int r = Exchange(link, request, length, reply, replyCapacity, 1);
+        *result = ResultOfLastReply(link);
+        if (r != kBusyBody || *result != LinkResult::Ok) return r;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            *result = LinkResult::StillBusy;
+            return r;
+        }
+        SendPing(link);
+        if (link.lastReply != ReplyStatus::Complete) {
+            *result = ResultOfLastReply(link);
+            return 0;
+        }
+    }
+}
 
-    uint8_t request[kReplySize] = {0x83, 0x00, 0x00, 0x70, 0x00, 0x00, 0xFF,
-                                   0x7D, 0xDF, 0x20, 0x89, 0x00, 0x00, 0x00};
+ListingText ReadFolderListing(LinkState& link, std::string_view folder) {
+    ReportProgress(link, 50);
+    ListingText listing;
+    uint8_t request[sizeof kListRequest];
+    std::memcpy(request, kListRequest, sizeof request);
+    std::memcpy(request + kFolderField, folder.data(),
+                std::min(folder.size(), static_cast<size_t>(kFolderFieldSize)));
+    ListingWriter writer(listing.text, link.listingLimit);
+    uint8_t body[kReplySize];
+    listing.result = ReadListing(link, request, writer, body);
+    // The phone's zero ends the text; anything after it is no name.
+    if (size_t zero = listing.text.find('\0'); zero != std::string::npos) {
+        listing.text.resize(zero);
+    }
+    ReportProgress(link, 100);
+    return listing;
+}
+
+std::vector<std::string> SplitListing(std::string_view text, bool endedWhole) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (;;) {
+        size_t colon = text.find(':', start);
+        if (colon == std::string_view::npos) {
+            if (endedWhole && start < text.size()) names.emplace_back(text.substr(start));
+            return names;
+        }
+        if (colon > start) names.emplace_back(text.substr(start, colon - start));
+        start = colon + 1;
+    }
+}
+
+bool CarriableName(std::string_view name, size_t maxLength) {
+    return !name.empty() && name.size() <= maxLength && name.find('\0') == std::string_view::npos &&
+           name.find(':') == std::string_view::npos;
+}
+
+LinkResult DeleteOnPhone(LinkState& link, std::string_view folder, std::string_view name) {
+    // A longer name would not fit its length byte; such a request cannot be sent correctly.
+    if (folder.size() > kMaxNameLength || !CarriableName(name, kMaxNameLength)) {
+        return LinkResult::BadName;
+    }
+    size_t f = folder.size(), n = name.size();
+    uint8_t request[kReplySize] = {kPutFinal,      0x00,        0x00, kFrameHeader, 0x00,
+                                   0x00,           kFrameStart, 0x7D, 0xDF,         kFileService,
+                                   kDeleteCommand, 0x00,        0x00, 0x00};
     unsigned at = 14 + PutEscapedLe(request + 14, static_cast<uint32_t>(f + n + 12), 2);
-    at += PutNameField(request + at, folder, f);
-    at += PutNameField(request + at, file, n);
-    request[at++] = 0x7E;
+    at += PutNameField(request + at, folder);
+    at += PutNameField(request + at, name);
+    request[at++] = kFrameEnd;
     SetPacketLengths(request, at);
 
     uint8_t reply[kReplySize] = {};
-    bool answered;
-    {
-        platform::NamedLock held(LinkLock());
-        int r = SendWhileBusy(request, at, reply);
-        // A bare reply leaves its response code at reply[0]; a failed or broken-off one
-        // proves nothing, whatever byte it left there.
-        answered = r > 0 || (r == 0 && Link().lastReply == ReplyStatus::Complete);
-    }
-    return answered && reply[0] == 0xA0 ? 1 : 0;
+    LinkResult result;
+    int r = SendWhileBusy(link, request, at, reply, sizeof reply, &result);
+    if (result != LinkResult::Ok) return result;
+    // A bare reply leaves its response code at reply[0]; a failed or broken-off one proves
+    // nothing, whatever byte it left there.
+    (void)r;
+    return reply[0] == kSuccess ? LinkResult::Ok : LinkResult::Refused;
+}
+
+char* PhoneListFolder(const char* folder) {
+    std::string& shared = SharedListingText();
+    platform::NamedLock held(LinkLock());
+    shared.assign(ReadFolderListing(Link(), folder).text);
+    return shared.data();
+}
+
+int PhoneDeleteFile(const char* folder, const char* file) {
+    platform::NamedLock held(LinkLock());
+    return DeleteOnPhone(Link(), folder, file) == LinkResult::Ok ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "link/frame.h"
 
@@ -29,4 +30,12 @@ inline unsigned PutNameField(uint8_t* at, const char* name, size_t length) {
     at[0] = static_cast<uint8_t>(length + 1);
     std::memcpy(at + 1, name, length + 1);
     return static_cast<unsigned>(length + 2);
+}
+
+// A name field from a name that need not be zero-terminated.
+inline unsigned PutNameField(uint8_t* at, std::string_view name) {
+    at[0] = static_cast<uint8_t>(name.size() + 1);
+    std::memcpy(at + 1, name.data(), name.size());
+    at[1 + name.size()] = 0x00;
+    return static_cast<unsigned>(name.size() + 2);
 }

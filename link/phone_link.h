@@ -104,14 +104,20 @@ class PhoneLink {
     FolderListing List(std::string_view folder);
     FileDownload Get(std::string_view folder, std::string_view name,
                      const ByteProgress& progress = {});
-    LinkResult Put(std::string_view folder, std::string_view name,
-                   std::span<const uint8_t> data, const ByteProgress& progress = {});
+    LinkResult Put(std::string_view folder, std::string_view name, std::span<const uint8_t> data,
+                   const ByteProgress& progress = {});
     LinkResult Delete(std::string_view folder, std::string_view name);
 
     // The link lock (recursive). Hold it to run several operations back to back.
     platform::NamedMutex* Lock();
 
   private:
+    // The default link shares the specified functions' state and lock "LGKeepalive".
+    friend PhoneLink& DefaultLink();
+    friend platform::OpenError LastOpenError();
+    friend void StartKeepAlive();
+    friend void StopKeepAlive();
+
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -5,7 +5,9 @@
 #include "link/connection.h"
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/operations.h"
 #include "link/packet.h"
+#include "link/protocol.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -14,29 +16,30 @@ constexpr uint32_t kEscapedBlockSize = 9000;  // a block's 4072 bytes escape to 
 constexpr size_t kPacketSize = 1024;
 constexpr unsigned kPacketFill = 963;        // packets are filled to this many bytes
 constexpr uint32_t kContinuationData = 955;  // escaped bytes in a full continuation packet
-constexpr size_t kMaxNameLength = 254;       // a name's length byte holds the length plus one
-constexpr uint8_t kFirstErrorCode = 0xC0;    // OBEX error responses start here
+
+using namespace protocol;
 
 void SetEnvelope(uint8_t* packet, bool final, unsigned length) {
     // Only the upload's very last packet closes the OBEX put.
-    packet[0] = final ? 0x83 : 0x82;
-    packet[3] = final ? 0x70 : 0x49;
+    packet[0] = final ? kPutFinal : kPut;
+    packet[3] = final ? kFrameHeader : kBodyHeader;
     SetPacketLengths(packet, length);
-    packet[6] = 0xFF;
+    packet[6] = kFrameStart;
 }
 
 class Upload {
   public:
-    Upload(const char* file, const char* folder, uint32_t length, const uint8_t* data)
-        : file_(file),
+    Upload(LinkState& link, std::string_view file, std::string_view folder, uint32_t length,
+           const uint8_t* data, const ByteProgress& progress)
+        : link_(link),
+          progress_(progress),
+          file_(file),
           folder_(folder),
-          f_(std::strlen(folder)),
-          n_(std::strlen(file)),
+          f_(folder_.size()),
+          n_(file_.size()),
           e_(static_cast<uint32_t>(f_ + n_)),
           length_(length),
           data_(data) {}
-
-    bool NamesFit() const { return f_ <= kMaxNameLength && n_ <= kMaxNameLength; }
 
     // Sends every block under the caller's link lock. Stops early only when the line is dead
     // (a packet not written, a reply that never came): the rest would go nowhere.
@@ -57,12 +60,12 @@ class Upload {
             bool final = false;
             uint32_t position = SendFirstPacket(frameLength, offset, blockNumber, last, s, &final);
             if (broken_) return;
-            ReportProgress(Percent(offset, 0));
+            Report(offset, 0, consumed, s);
             while (!final) {
                 bool blockDone = false;
                 position = SendContinuation(position, s, last, &blockDone, &final);
                 if (broken_) return;
-                ReportProgress(Percent(offset, position));
+                Report(offset, position, consumed, s);
                 if (blockDone) break;
             }
             sent_ = offset + consumed;
@@ -70,9 +73,9 @@ class Upload {
         }
     }
 
-    TransferOutcome Outcome() const {
-        if (broken_) return TransferOutcome::BrokenOff;
-        return refused_ ? TransferOutcome::Refused : TransferOutcome::Complete;
+    LinkResult Result() const {
+        if (broken_) return brokenBy_;
+        return refused_ ? LinkResult::Refused : LinkResult::Ok;
     }
     uint32_t Sent() const { return sent_; }
 
@@ -80,13 +83,26 @@ class Upload {
     // Returns the send position after it: the P escaped bytes it carried.
     uint32_t SendFirstPacket(uint32_t frameLength, uint32_t offset, uint32_t blockNumber, bool last,
                              uint32_t s, bool* final) {
-        const uint8_t head[14] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,
-                                  0x7D, 0xDF, 0x20, 0x05, 0x00, 0x00, 0x00};
+        const uint8_t head[14] = {0x00,
+                                  0x00,
+                                  0x00,
+                                  0x00,
+                                  0x00,
+                                  0x00,
+                                  kFrameStart,
+                                  0x7D,
+                                  0xDF,
+                                  kFileService,
+                                  kWriteBlockCommand,
+                                  0x00,
+                                  0x00,
+                                  0x00};
         std::memcpy(first_, head, sizeof head);
-        if (last) first_[10] = 0x85;  // the command byte tells the phone this block ends the file
+        // The command byte tells the phone this block ends the file.
+        if (last) first_[10] = kWriteLastBlockCommand;
         unsigned at = 14 + PutEscapedLe(first_ + 14, frameLength, 2);
-        at += PutNameField(first_ + at, folder_, f_);
-        at += PutNameField(first_ + at, file_, n_);
+        at += PutNameField(first_ + at, folder_);
+        at += PutNameField(first_ + at, file_);
         std::memcpy(first_ + at, lengthField_, lengthWidth_);
         at += lengthWidth_;
         at += PutEscapedLe(first_ + at, offset, 4);
@@ -99,12 +115,12 @@ class Upload {
             *final = true;
         } else {
             // An escape pair is never split: its partner rides along in this packet.
-            p = room + (s > room && block_[room] == 0x7D ? 1 : 0);
+            p = room + (s > room && block_[room] == kEscape ? 1 : 0);
             *final = false;
         }
         std::memcpy(first_ + at, block_, p);
         at += p;
-        first_[at++] = 0x7E;
+        first_[at++] = kFrameEnd;
         SetEnvelope(first_, *final, at);
         Send(first_, at, 1);
         return p;
@@ -119,22 +135,36 @@ class Upload {
             *final = last;
         } else {
             bool more = s - position > kContinuationData;
-            p = kContinuationData + (more && block_[position + kContinuationData] == 0x7D ? 1 : 0);
+            p = kContinuationData +
+                (more && block_[position + kContinuationData] == kEscape ? 1 : 0);
         }
         std::memcpy(continuation_ + 7, block_ + position, p);
-        continuation_[7 + p] = 0x7E;
+        continuation_[7 + p] = kFrameEnd;
         SetEnvelope(continuation_, *final, 8 + p);
         Send(continuation_, 8 + p, 0);
         return position + p;
     }
 
+    // A packet not written or a reply that never came (or stopped short) ends the upload:
+    // the rest would go nowhere.
     void Send(uint8_t* packet, unsigned length, int replyMode) {
-        PhoneExchange(packet, length, reply_, sizeof reply_, replyMode);
-        ReplyStatus status = Link().lastReply;
-        if (status == ReplyStatus::NotWritten || status == ReplyStatus::Short) {
+        Exchange(link_, packet, length, reply_, sizeof reply_, replyMode);
+        ReplyStatus status = link_.lastReply;
+        if (status == ReplyStatus::NotWritten || status == ReplyStatus::Short ||
+            status == ReplyStatus::NoReply) {
             broken_ = true;
-        } else if (Link().lastResponseCode >= kFirstErrorCode) {
+            brokenBy_ = ResultOfLastReply(link_);
+        } else if (link_.lastResponseCode >= kFirstErrorCode) {
             refused_ = true;
+        }
+    }
+
+    // The specified percentage, and file bytes done: the block's share in proportion to the
+    // escaped bytes sent of it.
+    void Report(uint32_t offset, uint32_t position, uint32_t consumed, uint32_t s) {
+        ReportProgress(link_, Percent(offset, position));
+        if (progress_ && s > 0) {
+            progress_(offset + uint64_t{consumed} * position / s, length_);
         }
     }
 
@@ -144,8 +174,10 @@ class Upload {
         return static_cast<int>((uint64_t{offset} * 100 + position) / length_);
     }
 
-    const char* file_;
-    const char* folder_;
+    LinkState& link_;
+    const ByteProgress& progress_;
+    std::string_view file_;
+    std::string_view folder_;
     size_t f_, n_;
     uint32_t e_;
     uint32_t length_;
@@ -154,6 +186,7 @@ class Upload {
     unsigned lengthWidth_ = 0;
     uint32_t sent_ = 0;
     bool broken_ = false;
+    LinkResult brokenBy_ = LinkResult::Ok;
     bool refused_ = false;
     uint8_t block_[kEscapedBlockSize];
     uint8_t first_[kPacketSize];
@@ -184,23 +217,52 @@ int StuffBytesLimited(uint8_t* destination, const uint8_t* source, uint32_t coun
     return static_cast<int>(written);
 }
 
+UploadRun UploadToPhone(LinkState& link, std::string_view folder, std::string_view name,
+                        std::span<const uint8_t> data, const ByteProgress& progress) {
+    ReportProgress(link, 0);
+    UploadRun run;
+    // A longer name cannot be told in its length byte.
+    if (folder.size() > kMaxNameLength || folder.find('\0') != std::string_view::npos ||
+        !CarriableName(name, kMaxNameLength)) {
+        run.result = LinkResult::BadName;
+        return run;
+    }
+    // A file is written in blocks that each carry at least one byte: there is no request
+    // that would create an empty one.
+    if (data.empty()) {
+        run.result = LinkResult::EmptyFile;
+        return run;
+    }
+    if (data.size() > UINT32_MAX) {
+        run.result = LinkResult::Refused;
+        return run;
+    }
+    Upload upload(link, name, folder, static_cast<uint32_t>(data.size()), data.data(), progress);
+    upload.Run();
+    run.result = upload.Result();
+    run.sent = upload.Sent();
+    if (run.result == LinkResult::Ok && progress) progress(run.sent, data.size());
+    return run;
+}
+
 int PhonePutFile(const char* file, const char* folder, uint32_t length, const uint8_t* data,
                  TransferReport* report) {
-    TransferReport unused;
-    TransferReport& outcome = report ? *report : unused;
-    outcome = TransferReport{};
-    ReportProgress(0);
-    Upload upload(file, folder, length, data);
-    if (!upload.NamesFit()) {  // a longer name cannot be told in its length byte
-        outcome.outcome = TransferOutcome::Refused;
-        return 1;
+    platform::NamedLock held(LinkLock());
+    UploadRun run = UploadToPhone(Link(), folder, file, std::span<const uint8_t>(data, length), {});
+    if (report) {
+        report->bytes = run.sent;
+        switch (run.result) {
+            case LinkResult::Ok:
+                report->outcome = TransferOutcome::Complete;
+                break;
+            case LinkResult::NoReply:
+            case LinkResult::BrokenOff:
+                report->outcome = TransferOutcome::BrokenOff;
+                break;
+            default:
+                report->outcome = TransferOutcome::Refused;
+                break;
+        }
     }
-    {
-        platform::NamedLock held(LinkLock());
-        if (length == 0) return 1;
-        upload.Run();
-    }
-    outcome.outcome = upload.Outcome();
-    outcome.bytes = upload.Sent();
     return 1;
 }

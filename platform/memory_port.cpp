@@ -8,10 +8,13 @@ long MemoryPort::Write(const uint8_t* data, size_t count) {
     if (failWrites) return -1;
     size_t n = std::min(count, maxWriteChunk);
     if (acceptLimit >= 0) {
-        n = std::min(n, static_cast<size_t>(acceptLimit) - std::min(written.size(),
-                                                                  static_cast<size_t>(acceptLimit)));
+        n = std::min(n, static_cast<size_t>(acceptLimit) -
+                            std::min(written.size(), static_cast<size_t>(acceptLimit)));
     }
     if (n == 0) return 0;
+    // A late reply that nobody waited out is read before the answer to this packet.
+    input.insert(input.begin(), lateInput.begin(), lateInput.end());
+    lateInput.clear();
     written.insert(written.end(), data, data + n);
     writes.emplace_back(data, data + n);
     if (responder) responder(writes.back(), *this);

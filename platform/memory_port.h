@@ -13,7 +13,7 @@
 namespace platform {
 
 class MemoryPort : public Port {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
 
     // Bytes every read is served from, in order.
@@ -25,11 +25,22 @@ public:
     long Read(uint8_t* data, size_t count) override;
     bool Flush() override { return true; }
     void SetTimeout(int) override {}
+    // The queued input is the script of replies still to come, so it is kept; only the bytes
+    // of lateInput, a reply still on its way, are dropped.
+    size_t DiscardUntilQuiet() override {
+        ++quietWaits;
+        size_t dropped = lateInput.size();
+        lateInput.clear();
+        return dropped;
+    }
 
     // Everything written, as one stream, and each write call on its own.
     Bytes written;
     std::vector<Bytes> writes;
     std::deque<uint8_t> input;
+    // Bytes that arrive only after the next write, unless a wait for quiet drops them first.
+    Bytes lateInput;
+    int quietWaits = 0;
 
     // Called after each write call with the bytes of that call; may queue the answer.
     std::function<void(const Bytes& packet, MemoryPort& port)> responder;

@@ -3,17 +3,22 @@
 // one release per wait. They are process-local.
 #pragma once
 
+#include <chrono>
 #include <mutex>
 
 namespace platform {
 
 class NamedMutex {
-public:
+  public:
     void Wait() { mutex_.lock(); }
+    // Waits at most milliseconds; true when the mutex is now held (release it once).
+    bool WaitFor(int milliseconds) {
+        return mutex_.try_lock_for(std::chrono::milliseconds(milliseconds));
+    }
     void Release() { mutex_.unlock(); }
 
-private:
-    std::recursive_mutex mutex_;
+  private:
+    std::recursive_timed_mutex mutex_;
 };
 
 // Returns the mutex of that name, creating it (not owned) when it does not exist yet.
@@ -23,13 +28,13 @@ NamedMutex* OpenNamedMutex(const char* name);
 
 // Holds a named mutex for a scope.
 class NamedLock {
-public:
+  public:
     explicit NamedLock(NamedMutex* mutex) : mutex_(mutex) { mutex_->Wait(); }
     ~NamedLock() { mutex_->Release(); }
     NamedLock(const NamedLock&) = delete;
     NamedLock& operator=(const NamedLock&) = delete;
 
-private:
+  private:
     NamedMutex* mutex_;
 };
 

@@ -12,7 +12,7 @@
 namespace platform {
 
 class Port {
-public:
+  public:
     virtual ~Port() = default;
 
     // Reads the line settings; false when the device refuses (the connection's -2).
@@ -34,6 +34,23 @@ public:
 
     // The longest a read or write waits for the next byte, in milliseconds.
     virtual void SetTimeout(int milliseconds) = 0;
+
+    // Drops the bytes that have already arrived, without waiting. Ports whose input is a
+    // script of what is still to come (tests) keep it.
+    virtual void DiscardPending() {}
+
+    // Reads and drops bytes until the line has stayed silent for one whole time-out, or failed.
+    // Returns the bytes dropped.
+    virtual size_t DiscardUntilQuiet() {
+        uint8_t sink[256];
+        size_t dropped = 0;
+        for (;;) {
+            long n = Read(sink, sizeof sink);
+            if (n <= 0) return dropped;
+            dropped += static_cast<size_t>(n);
+            if (static_cast<size_t>(n) < sizeof sink) return dropped;
+        }
+    }
 };
 
 // Why a port did not open; the user needs to know about missing permission in particular.

@@ -17,12 +17,18 @@ namespace platform {
 
 const char* DescribeOpenError(OpenError error) {
     switch (error) {
-        case OpenError::None: return "no error";
-        case OpenError::NotFound: return "no such device";
-        case OpenError::Busy: return "the port is in use by another program";
-        case OpenError::PermissionDenied: return "permission denied";
-        case OpenError::NotATerminal: return "not a serial device";
-        case OpenError::Other: break;
+        case OpenError::None:
+            return "no error";
+        case OpenError::NotFound:
+            return "no such device";
+        case OpenError::Busy:
+            return "the port is in use by another program";
+        case OpenError::PermissionDenied:
+            return "permission denied";
+        case OpenError::NotATerminal:
+            return "not a serial device";
+        case OpenError::Other:
+            break;
     }
     return "the port could not be opened";
 }
@@ -60,17 +66,21 @@ OpenError ErrorFromErrno(int error) {
     switch (error) {
         case ENOENT:
         case ENODEV:
-        case ENXIO: return OpenError::NotFound;
+        case ENXIO:
+            return OpenError::NotFound;
         case EACCES:
-        case EPERM: return OpenError::PermissionDenied;
+        case EPERM:
+            return OpenError::PermissionDenied;
         case EBUSY:
-        case EWOULDBLOCK: return OpenError::Busy;
-        default: return OpenError::Other;
+        case EWOULDBLOCK:
+            return OpenError::Busy;
+        default:
+            return OpenError::Other;
     }
 }
 
 class SerialPort : public Port {
-public:
+  public:
     explicit SerialPort(int fd) : fd_(fd) {}
     ~SerialPort() override {
         ioctl(fd_, TIOCNXCL);
@@ -126,16 +136,22 @@ public:
 
     bool Flush() override { return tcdrain(fd_) == 0; }
 
+    void DiscardPending() override {
+        uint8_t sink[256];
+        while (read(fd_, sink, sizeof sink) > 0) {
+        }
+    }
+
     void SetTimeout(int milliseconds) override { timeoutMs_ = milliseconds; }
 
-private:
+  private:
     // 1 when the port is ready, 0 when it stayed idle for the whole time-out, -1 on hang-up
     // or error. The wait restarts with every byte, so a slow but steady line never times out.
     int WaitFor(short events) {
         auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                              Clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() < 0) return 0;
             pollfd entry{fd_, events, 0};
             int n = poll(&entry, 1, static_cast<int>(left.count()));

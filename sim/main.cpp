@@ -37,6 +37,8 @@ struct Options {
     int pictures = 0;
     int baud = 0;
     int pingDelayMs = 0;
+    int lateRequest = 0;  // the request whose reply comes late; 0: none
+    int lateMs = 0;
     bool once = false;
     sim::PhoneBehaviour behaviour;
     sim::FaultPlan faults;
@@ -54,6 +56,9 @@ const char kUsage[] =
     "  --imei DIGITS       the 15-digit IMEI to report\n"
     "  --baud N            pace the line to N baud (10 bits a byte), both ways\n"
     "  --ping-delay MS     think MS milliseconds before answering a ping\n"
+    "  --late-reply N:MS   answer the Nth request (counting from 1) MS milliseconds late\n"
+    "  --echo-sequence     echo the sequence byte in a download's first reply\n"
+    "  --split-escapes     cut download replies between the two bytes of an escape pair\n"
     "faults:\n"
     "  --obex-error        answer AT*EOBEX with ERROR\n"
     "  --short-imei        answer AT+CGSN with 32 bytes only\n"
@@ -81,6 +86,18 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             *out = static_cast<int>(n);
             return true;
         };
+        auto lateReply = [&](int* request, int* ms) {
+            std::string text;
+            if (!value(&text)) return false;
+            char* end = nullptr;
+            long n = std::strtol(text.c_str(), &end, 10);
+            if (*end != ':' || n < 1 || n > 1'000'000'000) return false;
+            long delay = std::strtol(end + 1, &end, 10);
+            if (*end != '\0' || delay < 0 || delay > 600'000) return false;
+            *request = static_cast<int>(n);
+            *ms = static_cast<int>(delay);
+            return true;
+        };
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
             std::printf("%s", kUsage);
@@ -104,6 +121,12 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             ok = number(&o->baud);
         else if (arg == "--ping-delay")
             ok = number(&o->pingDelayMs);
+        else if (arg == "--late-reply")
+            ok = lateReply(&o->lateRequest, &o->lateMs);
+        else if (arg == "--echo-sequence")
+            o->behaviour.echoSequence = true;
+        else if (arg == "--split-escapes")
+            o->behaviour.splitEscapes = true;
         else if (arg == "--once")
             o->once = true;
         else if (arg == "--obex-error")
@@ -174,6 +197,16 @@ int Serve(const Options& options, sim::PtyLine& line, const sim::FileStore& stor
     bool clientPresent = false;
     sim::Bytes incoming;
     int status = 0;
+    int requestCount = 0;
+    // Thinks ms before answering, taking in whatever the client sends meanwhile.
+    auto think = [&](int ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        incoming.clear();
+        while (line.Read(incoming, false) == sim::PtyLine::ReadResult::Data) {
+            splitter.Feed(incoming.data(), incoming.size());
+            incoming.clear();
+        }
+    };
 
     while (!stopRequested) {
         incoming.clear();
@@ -199,6 +232,7 @@ int Serve(const Options& options, sim::PtyLine& line, const sim::FileStore& stor
                 std::fprintf(log, "%s\n", sim::HexLine(request->data(), request->size()).c_str());
                 std::fflush(log);
             }
+            ++requestCount;
             bool answers = faults.Answers();
             if (faults.HangUpNow()) {
                 line.HangUp();
@@ -209,13 +243,9 @@ int Serve(const Options& options, sim::PtyLine& line, const sim::FileStore& stor
             auto reply = phone.Answer(*request);
             if (answers && reply) {
                 if (options.pingDelayMs > 0 && phone.counters().pings != pings) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(options.pingDelayMs));
-                    incoming.clear();
-                    while (line.Read(incoming, false) == sim::PtyLine::ReadResult::Data) {
-                        splitter.Feed(incoming.data(), incoming.size());
-                        incoming.clear();
-                    }
+                    think(options.pingDelayMs);
                 }
+                if (requestCount == options.lateRequest) think(options.lateMs);
                 // The link waits for each reply before it sends again.
                 if (!splitter.Idle()) complain("a request arrived before the reply to the last");
                 line.WaitForIncoming();

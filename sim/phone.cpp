@@ -333,7 +333,17 @@ Bytes Phone::StartDownload(const Frame& frame) {
     download_.data = std::move(*data);
     download_.folder = *folder;
     download_.name = *name;
-    return DownloadReply(kRead, Bytes(6, 0x00));
+    if (behaviour_.splitEscapes) {
+        AppendEscapedFitting(download_.escaped, download_.data.data(), download_.data.size(),
+                             2 * download_.data.size());
+    }
+    Bytes frameBytes(6, 0x00);
+    if (behaviour_.echoSequence) {
+        frameBytes.clear();
+        AppendEscaped(frameBytes, frame.sequence);
+        frameBytes.insert(frameBytes.end(), 5, 0x00);
+    }
+    return DownloadReply(kRead, frameBytes);
 }
 
 Bytes Phone::Acknowledge(const Frame& frame) {
@@ -380,7 +390,7 @@ Bytes Phone::DownloadReply(uint8_t command, const Bytes& frameBytes) {
     AppendEscapedLe(body, static_cast<uint32_t>(d.data.size()), 4);
     body.insert(body.end(), {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
     size_t room = kMaxBody > body.size() + 1 ? kMaxBody - body.size() - 1 : 0;
-    d.sent += AppendEscapedFitting(body, d.data.data() + d.sent, d.data.size() - d.sent, room);
+    AppendDownloadData(body, room);
     bool done = d.sent == d.data.size();
     if (done) mode_ = Mode::Idle;
     return FinishBody(done ? kSuccess : kContinue, body);
@@ -394,10 +404,44 @@ Bytes Phone::DownloadContinuation() {
     }
     ++d.run;
     Bytes body = ContinuationHeader();
-    d.sent += AppendEscapedFitting(body, d.data.data() + d.sent, d.data.size() - d.sent,
-                                   kMaxBody - body.size() - 1);
+    AppendDownloadData(body, kMaxBody - body.size() - 1);
     // Stay in download mode even when done: the link may still acknowledge.
     return FinishBody(d.sent == d.data.size() ? kSuccess : kContinue, body);
+}
+
+void Phone::AppendDownloadData(Bytes& body, size_t room) {
+    DownloadState& d = download_;
+    if (!behaviour_.splitEscapes) {
+        d.sent += AppendEscapedFitting(body, d.data.data() + d.sent, d.data.size() - d.sent, room);
+        return;
+    }
+    // Take room bytes of the escaped stream, but end right after an escape byte when one
+    // starts a pair among the last few: its partner opens the next reply.
+    constexpr size_t kSplitWindow = 16;
+    size_t take = std::min(room, d.escaped.size() - d.escapedSent);
+    size_t end = d.escapedSent + take;
+    size_t cut = end;
+    for (size_t i = d.escapedSent; i < end;) {
+        bool pair = d.escaped[i] == kEscape;
+        if (pair && end - i <= kSplitWindow) {
+            cut = i + 1;  // keeps searching: the last pair in the window wins
+        }
+        i += pair ? 2 : 1;
+    }
+    if (end == d.escaped.size()) {
+        // The file's last reply keeps its pairs whole, so the download can end.
+        cut = end;
+    }
+    body.insert(body.end(), d.escaped.begin() + static_cast<long>(d.escapedSent),
+                d.escaped.begin() + static_cast<long>(cut));
+    d.escapedSent = cut;
+    // The file bytes whose escaped form went out whole.
+    while (d.wholeEscaped < d.escapedSent) {
+        size_t width = d.escaped[d.wholeEscaped] == kEscape ? 2 : 1;
+        if (d.wholeEscaped + width > d.escapedSent) break;
+        d.wholeEscaped += width;
+        ++d.sent;
+    }
 }
 
 // ---- upload ----

@@ -22,6 +22,12 @@ struct PhoneBehaviour {
     bool obexError = false;  // answer "AT*EOBEX" with ERROR
     bool shortImei = false;  // answer "AT+CGSN" with 32 bytes only
     int busy = 0;            // answer the first N list, download and delete requests "busy"
+    // Echo the request's sequence byte, escaped, among the first download reply's frame
+    // bytes, as the acknowledgement replies do.
+    bool echoSequence = false;
+    // Cut download replies inside an escape pair wherever one lies near a reply's end, so that
+    // the pair's two bytes travel in two replies.
+    bool splitEscapes = false;
 };
 
 struct PhoneCounters {
@@ -65,6 +71,8 @@ class Phone {
     Bytes Acknowledge(const Frame& frame);
     Bytes DownloadReply(uint8_t command, const Bytes& frameBytes);
     Bytes DownloadContinuation();
+    // Appends as much of the file as fits room escaped bytes; returns nothing, moves d.sent.
+    void AppendDownloadData(Bytes& body, size_t room);
 
     Bytes UploadFirst(const Bytes& request);
     bool StartsNewRequest(const Bytes& request) const;
@@ -90,6 +98,9 @@ class Phone {
         int run = 0;  // continuation replies since the first reply or the last acknowledgement
         uint32_t acknowledgements = 0;
         std::string folder, name;
+        Bytes escaped;            // the whole file escaped, when pairs are split
+        size_t escapedSent = 0;   // bytes of escaped already sent
+        size_t wholeEscaped = 0;  // escaped bytes of the file bytes counted in sent
     };
     struct UploadState {
         bool blockOpen = false;  // more packets of the current block are due

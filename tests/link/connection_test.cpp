@@ -1,10 +1,11 @@
+#include "link/connection.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "link/connection.h"
 #include "link_fixture.h"
 #include "platform/named_mutex.h"
 #include "platform/serial_port.h"
@@ -21,12 +22,14 @@ const Bytes kEobexReply = [] {
 }();
 
 std::vector<int> progressSeen;
-void RecordProgress(int percent) { progressSeen.push_back(percent); }
+void RecordProgress(int percent) {
+    progressSeen.push_back(percent);
+}
 
 // Connects over an in-memory port that answers the handshake as given, with the keep-alive
 // thread's pings answered too. The port stays reachable through the returned pointer.
 class Connection : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Link().port.reset();
         SetProgressCallback(nullptr);
@@ -49,8 +52,8 @@ protected:
         };
         std::shared_ptr<platform::MemoryPort> pending(owned.release());
         Link().openPort = [pending](const std::string&, platform::OpenError*) {
-            return std::unique_ptr<platform::Port>(static_cast<platform::Port*>(
-                new ForwardingPort(pending)));
+            return std::unique_ptr<platform::Port>(
+                static_cast<platform::Port*>(new ForwardingPort(pending)));
         };
         return PhoneConnect("\\\\.\\COM1");
     }
@@ -79,14 +82,14 @@ TEST_F(Connection, HandshakePutsTheStoredPacketsOnTheWire) {
     ASSERT_GE(w.size(), 7u);
     EXPECT_EQ(w[0], (Bytes{'A', 'T', '+', 'C', 'G', 'S', 'N', '\r', '\n', 0}));
     EXPECT_EQ(w[1], (Bytes{'A', 'T', '*', 'E', 'O', 'B', 'E', 'X', '\r', 0}));
-    EXPECT_EQ(w[2], (Bytes{0x80, 0x00, 0x10, 0x11, 0x00, 0x04, 0x00, 0x4A, 0x00, 0x09, 0x4C,
-                           0x03, 0x6E, 0x75, 0x78, 0x00}));
-    EXPECT_EQ(w[3], (Bytes{0x83, 0x00, 0x19, 0x70, 0x00, 0x16, 0xFF, 0x7D, 0xDF, 0x00, 0x81,
-                           0x04, 0x00, 0x00, 0x10, 0x00, 0x64, 0x6F, 0x7A, 0x75, 0x76, 0x75,
-                           0x76, 0x00, 0x7E}));
+    EXPECT_EQ(w[2], (Bytes{0x80, 0x00, 0x10, 0x11, 0x00, 0x04, 0x00, 0x4A, 0x00, 0x09, 0x4C, 0x03,
+                           0x6E, 0x75, 0x78, 0x00}));
+    EXPECT_EQ(w[3],
+              (Bytes{0x83, 0x00, 0x19, 0x70, 0x00, 0x16, 0xFF, 0x7D, 0xDF, 0x00, 0x81, 0x04, 0x00,
+                     0x00, 0x10, 0x00, 0x64, 0x6F, 0x7A, 0x75, 0x76, 0x75, 0x76, 0x00, 0x7E}));
     auto shortPacket = [](uint8_t service, uint8_t command, uint8_t seq) {
-        return Bytes{0x83, 0x00, 0x11, 0x70, 0x00, 0x0E, 0xFF, 0x7D, 0xDF, service, command, seq,
-                     0x00, 0x00, 0x08, 0x00, 0x7E};
+        return Bytes{0x83,    0x00,    0x11, 0x70, 0x00, 0x0E, 0xFF, 0x7D, 0xDF,
+                     service, command, seq,  0x00, 0x00, 0x08, 0x00, 0x7E};
     };
     EXPECT_EQ(w[4], shortPacket(0x00, 0x83, 5));
     EXPECT_EQ(w[5], shortPacket(0x20, 0x81, 6));

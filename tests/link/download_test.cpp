@@ -267,7 +267,8 @@ TEST_F(Download, FailedAcknowledgementFailsTheDownload) {
 }
 
 // The line dies part-way: what arrived is returned, the rest of the buffer is zero, and the
-// report says the download broke off. No acknowledgement is sent into the dead line.
+// report says the download broke off. No acknowledgement is sent into the dead line. When the
+// failed continuation is the fourth of its run, the download fails and returns nothing.
 TEST_F(Download, DeadLineReturnsWhatArrived) {
     Bytes data(8000, 0x41);
     for (int dieAfter = 0; dieAfter < 4; ++dieAfter) {
@@ -277,14 +278,19 @@ TEST_F(Download, DeadLineReturnsWhatArrived) {
         for (int i = 0; i < dieAfter; ++i)
             Answer(ContinuationReply(Slice(data, 1000 + i * 955, 955)));
         Owned got = Get();
-        ASSERT_TRUE(got) << dieAfter;
         uint32_t arrived = 1000 + dieAfter * 955;
-        EXPECT_EQ(size, 8000u);
         EXPECT_EQ(report.outcome, TransferOutcome::BrokenOff);
         EXPECT_EQ(report.bytes, arrived);
+        EXPECT_EQ(port->writes.size(), 2u + dieAfter);
+        if (dieAfter == 3) {
+            EXPECT_FALSE(got);
+            EXPECT_EQ(size, 0xFFFFFFFFu);
+            continue;
+        }
+        ASSERT_TRUE(got) << dieAfter;
+        EXPECT_EQ(size, 8000u);
         EXPECT_EQ(Bytes(got.get(), got.get() + arrived), Slice(data, 0, arrived));
         EXPECT_EQ(Bytes(got.get() + arrived, got.get() + 8000), Bytes(8000 - arrived, 0));
-        EXPECT_EQ(port->writes.size(), 2u + dieAfter);
     }
 }
 

@@ -1,6 +1,7 @@
+#include "link/frame.h"
+
 #include <gtest/gtest.h>
 
-#include "link/frame.h"
 #include "link_fixture.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST_F(Exchange, ExactReadModes) {
     EXPECT_EQ(Link().lastReply, ReplyStatus::Short);
     port->QueueInput(Bytes(33, 'y'));
     EXPECT_EQ(PhoneExchange(at.data(), 4, reply, sizeof reply, -33), 33);
-    EXPECT_EQ(Link().sequence, 3);  // each AT command uses up a number
+    EXPECT_EQ(Link().sequence, 3);        // each AT command uses up a number
     EXPECT_EQ(port->written.size(), 8u);  // nothing placed in a short packet
 }
 

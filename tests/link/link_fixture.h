@@ -11,7 +11,7 @@
 using Bytes = std::vector<uint8_t>;
 
 class LinkFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto owned = std::make_unique<platform::MemoryPort>();
         port = owned.get();

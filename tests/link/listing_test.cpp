@@ -186,17 +186,20 @@ TEST_F(Listing, BusyPhoneIsPingedAndAskedAgain) {
     EXPECT_EQ(port->writes[2], ListRequest(field, 0x03));
 }
 
-TEST_F(Listing, LongListingIsCutToTheBufferAndStillEnded) {
+// The text grows with the listing; at the link's bound the listing is cut and ended, and the
+// phone is asked no more instead of being drained for ever.
+TEST_F(Listing, LongListingGrowsToItsBoundAndIsThenCut) {
     Answer(Body(22, Text(937)));
-    for (int i = 0; i < 20; ++i) Answer(Body(4, Text(995, 'c')));  // never ends by itself
+    for (int i = 0; i < 40; ++i) Answer(Body(4, Text(995, 'c')));  // never ends by itself
+    Link().listingLimit = 30000;
     std::string listing = Listed();
-    EXPECT_EQ(listing.size(), 16383u);
+    Link().listingLimit = LinkState{}.listingLimit;
+    EXPECT_EQ(listing.size(), 30000u);
     Bytes first = Text(937);
     EXPECT_EQ(listing.substr(0, 937), std::string(first.begin(), first.end()));
     Bytes piece = Text(995, 'c');
     EXPECT_EQ(listing.substr(937, 995), std::string(piece.begin(), piece.end()));
-    // It stops asking once the buffer is full instead of draining the phone for ever.
-    EXPECT_LT(port->writes.size(), 20u);
+    EXPECT_LT(port->writes.size(), 40u);
 }
 
 // Each case ends the listing early; what arrived before stays, and the text is ended.

@@ -224,13 +224,14 @@ TEST_F(Upload, FullBlockFrameLength4095IsEscaped) {
     EXPECT_EQ(Slice(second, 37, 8), Concat({Le32(4058), Le32(2)}));
 }
 
+// No request can create an empty file, so nothing is sent and the report says so.
 TEST_F(Upload, EmptyFileSendsNothing) {
     SetProgressCallback(RecordProgress);
     progressSeen.clear();
     EXPECT_EQ(Put({}), 1);
     EXPECT_TRUE(port->written.empty());
     EXPECT_EQ(progressSeen, (std::vector<int>{0}));
-    EXPECT_EQ(report.outcome, TransferOutcome::Complete);
+    EXPECT_EQ(report.outcome, TransferOutcome::Refused);
 }
 
 TEST_F(Upload, FailuresAreReportedWhileTheResultStaysOne) {

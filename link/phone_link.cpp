@@ -1,0 +1,271 @@
+#include "link/phone_link.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "link/connection.h"
+#include "link/frame.h"
+#include "link/operations.h"
+#include "platform/named_mutex.h"
+#include "platform/serial_port.h"
+
+namespace {
+
+constexpr const char* kDefaultLockName = "LGKeepalive";
+constexpr int kKeepAliveIntervalMs = 3000;
+// How often a keep-alive that waits for the link lock looks whether it was told to stop, so
+// that a caller holding the lock can still stop and join it.
+constexpr int kLockPollMs = 100;
+
+}  // namespace
+
+const char* DescribeLinkResult(LinkResult result) {
+    switch (result) {
+        case LinkResult::Ok:
+            return "done";
+        case LinkResult::NoReply:
+            return "the phone did not answer in time";
+        case LinkResult::BrokenOff:
+            return "the phone stopped answering part-way";
+        case LinkResult::Refused:
+            return "the phone refused the request";
+        case LinkResult::NotFound:
+            return "the phone has no such file";
+        case LinkResult::StillBusy:
+            return "the phone stayed busy";
+        case LinkResult::Cut:
+            return "the listing was too long and was cut";
+        case LinkResult::NotConnected:
+            return "the phone is not connected";
+        case LinkResult::BadName:
+            return "the phone cannot carry this name";
+        case LinkResult::EmptyFile:
+            return "the phone cannot be given an empty file";
+    }
+    return "unknown result";
+}
+
+bool StoppedAnswering(LinkResult result) {
+    return result == LinkResult::NoReply || result == LinkResult::BrokenOff;
+}
+
+struct PhoneLink::State {
+    LinkState* link = nullptr;
+    std::unique_ptr<LinkState> ownedLink;
+    platform::NamedMutex* lock = nullptr;
+    std::unique_ptr<platform::NamedMutex> ownedLock;
+    platform::OpenError lastOpenError = platform::OpenError::None;
+
+    std::mutex keepAliveGuard;
+    std::condition_variable keepAliveWake;
+    bool keepAliveStop = false;  // guarded by keepAliveGuard
+    std::thread keepAlive;
+
+    bool StopRequested() {
+        std::lock_guard<std::mutex> guard(keepAliveGuard);
+        return keepAliveStop;
+    }
+
+    void KeepAliveLoop() {
+        for (;;) {
+            while (!lock->WaitFor(kLockPollMs)) {
+                if (StopRequested()) return;
+            }
+            if (StopRequested()) {
+                lock->Release();
+                return;
+            }
+            SendPing(*link);
+            lock->Release();
+            std::unique_lock<std::mutex> guard(keepAliveGuard);
+            if (keepAliveWake.wait_for(guard, std::chrono::milliseconds(kKeepAliveIntervalMs),
+                                       [this] { return keepAliveStop; })) {
+                return;
+            }
+        }
+    }
+
+    void StartKeepAlive() {
+        StopKeepAlive();
+        keepAlive = std::thread([this] { KeepAliveLoop(); });
+    }
+
+    // Safe with or without the link lock held by the caller.
+    void StopKeepAlive() {
+        {
+            std::lock_guard<std::mutex> guard(keepAliveGuard);
+            keepAliveStop = true;
+        }
+        keepAliveWake.notify_all();
+        if (keepAlive.joinable() && keepAlive.get_id() != std::this_thread::get_id()) {
+            keepAlive.join();
+        }
+        std::lock_guard<std::mutex> guard(keepAliveGuard);
+        keepAliveStop = false;
+    }
+};
+
+PhoneLink::PhoneLink(PortOpener opener) : state_(std::make_unique<State>()) {
+    state_->ownedLink = std::make_unique<LinkState>();
+    state_->link = state_->ownedLink.get();
+    state_->link->openPort = opener ? std::move(opener) : PortOpener(platform::OpenSerialPort);
+    state_->ownedLock = std::make_unique<platform::NamedMutex>();
+    state_->lock = state_->ownedLock.get();
+}
+
+PhoneLink::~PhoneLink() {
+    Disconnect();
+}
+
+void PhoneLink::SetTimeout(int milliseconds) {
+    platform::NamedLock held(state_->lock);
+    state_->link->timeoutMs = milliseconds;
+}
+
+int PhoneLink::Timeout() const {
+    platform::NamedLock held(state_->lock);
+    return state_->link->timeoutMs;
+}
+
+ConnectResult PhoneLink::Connect(const std::string& devicePath,
+                                 const std::function<void(int)>& progress) {
+    ConnectResult result;
+    {
+        platform::NamedLock held(state_->lock);
+        result = Handshake(*state_->link, devicePath, progress);
+        state_->lastOpenError = result.openError;
+    }
+    if (result.code != kConnected) return result;
+    state_->StartKeepAlive();
+    if (progress) {
+        progress(100);
+    } else {
+        ReportProgress(*state_->link, 100);
+    }
+    return result;
+}
+
+void PhoneLink::Disconnect() {
+    state_->StopKeepAlive();
+    platform::NamedLock held(state_->lock);
+    SendClosingAndClose(*state_->link);
+}
+
+bool PhoneLink::IsOpen() const {
+    platform::NamedLock held(state_->lock);
+    return state_->link->port != nullptr;
+}
+
+std::string PhoneLink::Imei() const {
+    platform::NamedLock held(state_->lock);
+    return state_->link->imei;
+}
+
+LinkResult PhoneLink::Ping() {
+    platform::NamedLock held(state_->lock);
+    if (!state_->link->port) return LinkResult::NotConnected;
+    SendPing(*state_->link);
+    return ResultOfLastReply(*state_->link);
+}
+
+FolderListing PhoneLink::List(std::string_view folder) {
+    platform::NamedLock held(state_->lock);
+    FolderListing listing;
+    if (!state_->link->port) {
+        listing.result = LinkResult::NotConnected;
+        return listing;
+    }
+    ListingText text = ReadFolderListing(*state_->link, folder);
+    listing.result = text.result;
+    listing.names = SplitListing(text.text, text.result == LinkResult::Ok);
+    return listing;
+}
+
+FileDownload PhoneLink::Get(std::string_view folder, std::string_view name,
+                            const ByteProgress& progress) {
+    platform::NamedLock held(state_->lock);
+    FileDownload download;
+    if (!state_->link->port) {
+        download.result = LinkResult::NotConnected;
+        return download;
+    }
+    DownloadRun run = DownloadFromPhone(*state_->link, folder, name, progress);
+    download.result = run.result;
+    if (run.result == LinkResult::Ok && run.buffer) {
+        download.bytes.assign(run.buffer.get(), run.buffer.get() + run.size);
+    }
+    return download;
+}
+
+LinkResult PhoneLink::Put(std::string_view folder, std::string_view name,
+                          std::span<const uint8_t> data, const ByteProgress& progress) {
+    platform::NamedLock held(state_->lock);
+    if (!state_->link->port) return LinkResult::NotConnected;
+    return UploadToPhone(*state_->link, folder, name, data, progress).result;
+}
+
+LinkResult PhoneLink::Delete(std::string_view folder, std::string_view name) {
+    platform::NamedLock held(state_->lock);
+    if (!state_->link->port) return LinkResult::NotConnected;
+    return DeleteOnPhone(*state_->link, folder, name);
+}
+
+platform::NamedMutex* PhoneLink::Lock() {
+    return state_->lock;
+}
+
+PhoneLink& DefaultLink() {
+    // Never destroyed: the specified functions may be called from static destructors, and
+    // the listing text they hand out stays valid to the end.
+    static PhoneLink* link = [] {
+        auto* made = new PhoneLink();
+        made->state_->link = &Link();
+        made->state_->ownedLink.reset();
+        made->state_->lock = platform::CreateNamedMutex(kDefaultLockName);
+        made->state_->ownedLock.reset();
+        return made;
+    }();
+    return *link;
+}
+
+// The specified connection functions, over the default link.
+
+int PhoneConnect(const char* devicePath) {
+    return DefaultLink().Connect(devicePath).code;
+}
+
+platform::OpenError LastOpenError() {
+    return DefaultLink().state_->lastOpenError;
+}
+
+void PhoneDisconnect() {
+    DefaultLink().Disconnect();
+}
+
+bool PhoneIsConnected() {
+    if (!Link().port) return false;
+    return PhonePing() != 0;
+}
+
+int PhonePing() {
+    platform::NamedLock held(LinkLock());
+    return SendPing(Link());
+}
+
+void StartKeepAlive() {
+    DefaultLink().state_->StartKeepAlive();
+}
+
+void StopKeepAlive() {
+    DefaultLink().state_->StopKeepAlive();
+}
+
+platform::NamedMutex* LinkLock() {
+    return DefaultLink().Lock();
+}
+
+const char* PhoneImei() {
+    return Link().imei;
+}
