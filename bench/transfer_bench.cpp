@@ -6,7 +6,8 @@
 //       same link code against a thread that answers each request at once with the reply
 //       the simulator gave it (so the ratio is the simulator's own cost);
 //   (c) a 32 KiB upload and download on a line paced to 9600 baud, as payload bytes per
-//       second against the line's 960 and against what the packets' framing allows.
+//       second against the line's 960 and against what the packets' framing allows;
+//   (d) the listing of a folder of 5,000 names at full speed.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,8 +29,8 @@
 #include <vector>
 
 #include "link/connection.h"
-#include "link/file_service.h"
-#include "link/frame.h"
+#include "link/phone_link.h"
+#include "platform/named_mutex.h"
 #include "platform/serial_port.h"
 
 extern char** environ;
@@ -147,25 +148,22 @@ Timed RunTransfer(const std::string& path, const Bytes& data, bool record) {
     Timed result;
     Bytes written, read;
     bool recording = false;
-    Link().openPort = [&](const std::string& device, platform::OpenError* error) {
+    PhoneLink link([&](const std::string& device, platform::OpenError* error) {
         auto inner = platform::OpenSerialPort(device, error);
         if (!inner || !record) return inner;
         return std::unique_ptr<platform::Port>(
             new RecordingPort(std::move(inner), &written, &read, &recording));
-    };
-    if (PhoneConnect(path.c_str()) != kConnected) {
+    });
+    // Held throughout, so that no keep-alive ping falls into the timings.
+    platform::NamedLock held(link.Lock());
+    if (link.Connect(path).code != kConnected) {
         std::fprintf(stderr, "transfer_bench: no connection to %s\n", path.c_str());
-        Link().openPort = platform::OpenSerialPort;
         return result;
     }
-    // The keep-alive thread pings as it starts; let that happen before the timings. Its next
-    // ping is three seconds away.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     recording = record;
-    TransferReport put;
     auto start = Clock::now();
-    PhonePutFile("bench.bin", "Audios", static_cast<uint32_t>(data.size()), data.data(), &put);
+    LinkResult put = link.Put("Audios", "bench.bin", data);
     result.putSeconds = Seconds(Clock::now() - start);
     recording = false;
     result.put = {SplitPackets(written), SplitPackets(read)};
@@ -173,25 +171,17 @@ Timed RunTransfer(const std::string& path, const Bytes& data, bool record) {
     read.clear();
 
     recording = record;
-    uint32_t size = 0;
-    TransferReport got;
     start = Clock::now();
-    uint8_t* buffer = PhoneGetFile("bench.bin", "Audios", &size, &got);
+    FileDownload got = link.Get("Audios", "bench.bin");
     result.getSeconds = Seconds(Clock::now() - start);
     recording = false;
     result.get = {SplitPackets(written), SplitPackets(read)};
 
-    if (put.outcome != TransferOutcome::Complete || got.outcome != TransferOutcome::Complete) {
-        std::fprintf(stderr, "transfer_bench: upload outcome %d (%u bytes), download %d (%u)\n",
-                     static_cast<int>(put.outcome), put.bytes, static_cast<int>(got.outcome),
-                     got.bytes);
+    if (put != LinkResult::Ok || got.result != LinkResult::Ok) {
+        std::fprintf(stderr, "transfer_bench: upload %s, download %s\n", DescribeLinkResult(put),
+                     DescribeLinkResult(got.result));
     }
-    result.ok = put.outcome == TransferOutcome::Complete &&
-                got.outcome == TransferOutcome::Complete && buffer && size == data.size() &&
-                std::memcmp(buffer, data.data(), size) == 0;
-    std::free(buffer);
-    PhoneDisconnect();
-    Link().openPort = platform::OpenSerialPort;
+    result.ok = put == LinkResult::Ok && got.result == LinkResult::Ok && got.bytes == data;
     return result;
 }
 
@@ -411,6 +401,32 @@ void PacedLine() {
     }
 }
 
+void LongListing() {
+    const int kNames = 5000;
+    const int kRounds = 5;
+    Simulator sim({"--pictures", std::to_string(kNames)});
+    PhoneLink link;
+    platform::NamedLock held(link.Lock());
+    if (link.Connect(sim.path()).code != kConnected) {
+        std::printf("(d) no connection\n");
+        return;
+    }
+    double best = 1e9;
+    size_t names = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = Clock::now();
+        FolderListing listing = link.List("Images");
+        best = std::min(best, Seconds(Clock::now() - start));
+        if (listing.result != LinkResult::Ok) {
+            std::printf("(d) the listing ended: %s\n", DescribeLinkResult(listing.result));
+            return;
+        }
+        names = listing.names.size();
+    }
+    std::printf("(d) a folder of %d pictures at full speed, best of %d\n", kNames, kRounds);
+    std::printf("    %zu names in %.3f s\n", names, best);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -420,6 +436,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--no-paced") == 0) paced = false;
     }
     FullSpeed();
+    LongListing();
     if (paced) PacedLine();
     return 0;
 }

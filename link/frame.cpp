@@ -30,15 +30,7 @@ void ReportProgress(LinkState& link, int percent) {
 
 int StuffBytes(uint8_t* destination, const uint8_t* source, int count) {
     int written = 0;
-    for (int i = 0; i < count; ++i) {
-        uint8_t byte = source[i];
-        if (byte == 0x7D || byte == 0x7E || byte == 0xFF) {
-            destination[written++] = 0x7D;
-            destination[written++] = byte == 0xFF ? 0xDF : static_cast<uint8_t>(byte & ~0x20);
-        } else {
-            destination[written++] = byte;
-        }
-    }
+    for (int i = 0; i < count; ++i) written += PutEscapedByte(destination + written, source[i]);
     return written;
 }
 

@@ -73,6 +73,23 @@ void ReportProgress(int percent);
 // Calls link's progress callback with percent when one is installed.
 void ReportProgress(LinkState& link, int percent);
 
+// True for the three byte values the frame carries only escaped.
+inline bool NeedsEscape(uint8_t byte) {
+    return byte == 0x7D || byte == 0x7E || byte == 0xFF;
+}
+
+// Writes byte at out as the frame carries it: 0x7D plus the byte with bit 0x20 cleared for the
+// three reserved values, else the byte itself. Returns the bytes written, 1 or 2.
+inline int PutEscapedByte(uint8_t* out, uint8_t byte) {
+    if (!NeedsEscape(byte)) {
+        out[0] = byte;
+        return 1;
+    }
+    out[0] = 0x7D;
+    out[1] = static_cast<uint8_t>(byte & ~0x20);  // 0x5D, 0x5E, 0xDF
+    return 2;
+}
+
 // Escapes count bytes (0x7D, 0x7E and 0xFF become 0x7D plus the byte with bit 0x20 cleared).
 // destination holds 2 * count bytes. Returns the bytes written; 0 for count <= 0.
 int StuffBytes(uint8_t* destination, const uint8_t* source, int count);

@@ -58,6 +58,7 @@ struct PhoneLink::State {
     std::unique_ptr<platform::NamedMutex> ownedLock;
     platform::OpenError lastOpenError = platform::OpenError::None;
 
+    std::mutex keepAliveControl;  // serialises starting and stopping the thread
     std::mutex keepAliveGuard;
     std::condition_variable keepAliveWake;
     bool keepAliveStop = false;  // guarded by keepAliveGuard
@@ -88,20 +89,24 @@ struct PhoneLink::State {
     }
 
     void StartKeepAlive() {
-        StopKeepAlive();
+        std::lock_guard<std::mutex> control(keepAliveControl);
+        StopKeepAliveLocked();
         keepAlive = std::thread([this] { KeepAliveLoop(); });
     }
 
     // Safe with or without the link lock held by the caller.
     void StopKeepAlive() {
+        std::lock_guard<std::mutex> control(keepAliveControl);
+        StopKeepAliveLocked();
+    }
+
+    void StopKeepAliveLocked() {
         {
             std::lock_guard<std::mutex> guard(keepAliveGuard);
             keepAliveStop = true;
         }
         keepAliveWake.notify_all();
-        if (keepAlive.joinable() && keepAlive.get_id() != std::this_thread::get_id()) {
-            keepAlive.join();
-        }
+        if (keepAlive.joinable()) keepAlive.join();
         std::lock_guard<std::mutex> guard(keepAliveGuard);
         keepAliveStop = false;
     }

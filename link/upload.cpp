@@ -202,15 +202,9 @@ int StuffBytesLimited(uint8_t* destination, const uint8_t* source, uint32_t coun
     uint32_t written = 0;
     while (*consumed < count) {
         uint8_t byte = source[*consumed];
-        bool reserved = byte == 0x7D || byte == 0x7E || byte == 0xFF;
         // An escape pair that would cross the limit is left out, not cut in half.
-        if (written + (reserved ? 2 : 1) > limit) break;
-        if (reserved) {
-            destination[written++] = 0x7D;
-            destination[written++] = static_cast<uint8_t>(byte & ~0x20);  // 0x5D, 0x5E, 0xDF
-        } else {
-            destination[written++] = byte;
-        }
+        if (written + (NeedsEscape(byte) ? 2 : 1) > limit) break;
+        written += static_cast<uint32_t>(PutEscapedByte(destination + written, byte));
         ++*consumed;
         if (written == limit) break;
     }

@@ -417,3 +417,70 @@ TEST_F(Download, ReservedFrameLengthByteIsEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The index in escaped of the first escape byte at or after from.
+size_t EscapeAtOrAfter(const Bytes& escaped, size_t from) {
+    while (escaped[from] != 0x7D) ++from;
+    return from;
+}
+
+}  // namespace
+
+// Escape pairs among the first reply's frame bytes (the phone echoing an escaped sequence
+// byte) move the name fields and the information behind them; the walk follows them.
+TEST_F(Download, EscapedFrameBytesInTheFirstReplyAreFollowed) {
+    const Bytes frames[] = {
+        {0x7D, 0x5E, 0x00, 0x00, 0x00, 0x00, 0x00},
+        {0x03, 0x7D, 0x5D, 0x7D, 0xDF, 0x03, 0x03, 0x03},
+        {0x7D, 0x5D, 0x7D, 0x5E, 0x7D, 0xDF, 0x00, 0x00, 0x00},
+    };
+    Bytes data = FileBytes(300);
+    for (const Bytes& frame : frames) {
+        port->input.clear();
+        Answer(DataReply(frame, Info(300), Escaped(data)));
+        Owned got = Get();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(size, 300u);
+        EXPECT_EQ(Bytes(got.get(), got.get() + 300), data);
+        EXPECT_EQ(report.outcome, TransferOutcome::Complete);
+    }
+}
+
+// The frame runs on across replies: an escape byte that ends one reply's data pairs with the
+// first data byte of the next, whichever kinds of reply the two are.
+TEST_F(Download, EscapePairSplitBetweenTwoRepliesIsJoined) {
+    Bytes data(2000, 0x41);
+    for (size_t i = 0; i < data.size(); i += 37) data[i] = 0x7E;
+    for (bool inFirstReply : {true, false}) {
+        port->input.clear();
+        if (inFirstReply) {
+            Bytes escaped = Escaped(data);
+            size_t cut = EscapeAtOrAfter(escaped, 200) + 1;
+            Answer(DataReply(Bytes(6, 0x03), Info(2000), Slice(escaped, 0, cut)));
+            Answer(ContinuationReply(Slice(escaped, cut, escaped.size() - cut)));
+        } else {
+            // A first continuation long enough that another follows, ending on an escape byte.
+            Answer(FirstReply(2000, Slice(data, 0, 100)));
+            Bytes rest = Escaped(Slice(data, 100, 1900));
+            size_t cut = EscapeAtOrAfter(rest, 960) + 1;
+            Answer(ContinuationReply(Slice(rest, 0, cut)));
+            Answer(ContinuationReply(Slice(rest, cut, rest.size() - cut)));
+        }
+        Owned got = Get();
+        ASSERT_TRUE(got) << inFirstReply;
+        EXPECT_EQ(Bytes(got.get(), got.get() + 2000), data) << inFirstReply;
+        EXPECT_EQ(report.outcome, TransferOutcome::Complete) << inFirstReply;
+    }
+}
+
+// A download whose last reply ends on an escape byte lacks half a byte: it is not whole.
+TEST_F(Download, LoneEscapeAtTheEndIsNoWholeFile) {
+    Bytes data = {0x41, 0x42, 0x7E};
+    Bytes escaped = Escaped(data);  // 41 42 7D 5E
+    Answer(DataReply(Bytes(6, 0x03), Info(3), Slice(escaped, 0, 3)));
+    Owned got = Get();
+    EXPECT_EQ(report.outcome, TransferOutcome::BrokenOff);
+    EXPECT_EQ(report.bytes, 2u);
+}
