@@ -1,144 +1,165 @@
 #include "cli/commands.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <iostream>
-#include <iterator>
-#include <memory>
+#include <nlohmann/json.hpp>
 
-#include "link/connection.h"
-#include "link/file_service.h"
-#include "platform/named_mutex.h"
+#include "cli/batch.h"
+#include "cli/names.h"
 
 namespace cli {
+namespace fs = std::filesystem;
 namespace {
 
-int Fail(const std::string& why) {
-    std::cerr << "zorvak-cli: " << why << "\n";
-    return kExitFailed;
-}
-
-const char* Describe(TransferOutcome outcome) {
-    switch (outcome) {
-        case TransferOutcome::Complete: return "complete";
-        case TransferOutcome::NotFound: return "no such file on the phone";
-        case TransferOutcome::BrokenOff: return "transfer broken off: the phone stopped answering";
-        case TransferOutcome::Refused: return "the phone refused the transfer";
-        case TransferOutcome::NothingReceived: return "the phone sent no data";
-    }
-    return "transfer failed";
-}
-
-struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
-
-// Writes the bytes beside dest first, so a failure never leaves a partial file at dest.
-bool WriteWhole(const std::filesystem::path& dest, const uint8_t* data, size_t size) {
-    std::filesystem::path part = dest;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(part);
-            return false;
-        }
-    }
+// put FOLDER FILE NAME: the second argument names the file on the phone when it is no local
+// file, as it always did.
+void TakeLegacyPhoneName(std::vector<std::string>* files, std::string* name) {
     std::error_code error;
-    std::filesystem::rename(part, dest, error);
-    if (error) std::filesystem::remove(part, error);
-    return !error;
+    if (!name->empty() || files->size() != 2 || (*files)[0] == "-" || (*files)[1] == "-" ||
+        fs::exists((*files)[1], error)) {
+        return;
+    }
+    *name = files->back();
+    files->pop_back();
+}
+
+// get's operands: the NAMEs, and DEST when it is the last of several and no --dest was given.
+std::vector<std::string> GetNames(const Invocation& call, std::string* dest) {
+    std::vector<std::string> names = call.operands;
+    *dest = call.dest;
+    if (dest->empty() && names.size() >= 2) {
+        *dest = names.back();
+        names.pop_back();
+    }
+    return names;
 }
 
 }  // namespace
 
-std::string SafeLocalName(const std::string& phoneName) {
-    std::string name = phoneName.substr(phoneName.find_last_of("/\\") == std::string::npos
-                                            ? 0
-                                            : phoneName.find_last_of("/\\") + 1);
-    if (name.empty() || name == "." || name == "..") return "download";
-    return name;
-}
-
-int RunInfo(const Args& args) {
-    if (!args.empty()) return kExitUsage;
-    std::cout << "IMEI: " << PhoneImei() << "\n";
-    return kExitOk;
-}
-
-int RunList(const Args& args) {
-    if (args.size() != 1) return kExitUsage;
-    // Held across the listing so the keep-alive's ping cannot overwrite how it ended.
-    platform::NamedLock held(LinkLock());
-    const char* listing = PhoneListFolder(args[0].c_str());
-    if (Link().lastReply != ReplyStatus::Complete) {
-        return Fail("listing of " + args[0] + " broken off: the phone stopped answering");
+int CheckArguments(const Invocation& call) {
+    auto usage = [](const std::string& why) {
+        std::cerr << "zorvak-cli: " << why << "\n";
+        return kExitUsage;
+    };
+    if (call.command == "put") {
+        std::vector<std::string> files = call.operands;
+        std::string name = call.name;
+        TakeLegacyPhoneName(&files, &name);
+        bool fromStdin = std::find(files.begin(), files.end(), "-") != files.end();
+        if (!name.empty() && files.size() != 1) return usage("--name names one FILE");
+        if (fromStdin && name.empty()) return usage("put - needs --name NAME");
     }
-    std::string text(listing);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t colon = text.find(':', start);
-        std::string entry = text.substr(start, colon == std::string::npos ? std::string::npos
-                                                                          : colon - start);
-        if (!entry.empty()) std::cout << entry << "\n";
-        if (colon == std::string::npos) break;
-        start = colon + 1;
+    if (call.command == "get") {
+        std::string dest;
+        GetNames(call, &dest);
+        if (dest == "-" && call.json) return usage("get to - and --json both want stdout");
     }
     return kExitOk;
 }
 
-int RunGet(const Args& args) {
-    if (args.size() < 2 || args.size() > 3) return kExitUsage;
-    const std::string& folder = args[0];
-    const std::string& name = args[1];
-    std::filesystem::path dest = args.size() == 3 ? args[2] : SafeLocalName(name);
-    if (std::filesystem::is_directory(dest)) dest /= SafeLocalName(name);
-
-    uint32_t size = 0;
-    TransferReport report;
-    std::unique_ptr<uint8_t, FreeDeleter> data(
-        PhoneGetFile(name.c_str(), folder.c_str(), &size, &report));
-    if (report.outcome != TransferOutcome::Complete) {
-        return Fail(folder + "/" + name + ": " + Describe(report.outcome));
-    }
-    if (!WriteWhole(dest, data.get(), data ? size : 0)) {
-        return Fail("cannot write " + dest.string());
+int RunInfo(Session& session) {
+    std::string imei = session.link().Imei();
+    if (session.call().json) {
+        std::cout << nlohmann::json{{"imei", imei}}.dump(2) << "\n";
+    } else {
+        std::cout << "IMEI: " << imei << "\n";
     }
     return kExitOk;
 }
 
-int RunPut(const Args& args) {
-    if (args.size() < 2 || args.size() > 3) return kExitUsage;
-    const std::string& folder = args[0];
-    std::filesystem::path file = args[1];
-    std::string name = args.size() == 3 ? args[2] : file.filename().string();
-    if (std::filesystem::is_directory(file)) return Fail(file.string() + " is a folder");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail("cannot read " + file.string());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (bytes.size() > UINT32_MAX) return Fail(file.string() + " is too large for the phone");
-
-    TransferReport report;
-    PhonePutFile(name.c_str(), folder.c_str(), static_cast<uint32_t>(bytes.size()), bytes.data(),
-                 &report);
-    if (report.outcome != TransferOutcome::Complete) {
-        return Fail(folder + "/" + name + ": " + Describe(report.outcome));
+int RunList(Session& session) {
+    const std::string& folder = session.call().folder;
+    std::string problem;
+    std::vector<std::string> names = session.List(folder, &problem);
+    if (session.call().json) {
+        nlohmann::json exact = nlohmann::json::array();
+        for (const std::string& name : names) exact.push_back(ExactName(name));
+        nlohmann::json listing = {
+            {"folder", folder}, {"names", std::move(exact)}, {"complete", problem.empty()}};
+        std::cout << listing.dump(2) << "\n";
+    } else {
+        for (const std::string& name : names) std::cout << DisplayName(name) << "\n";
     }
-    return kExitOk;
+    std::cout.flush();
+    return problem.empty() ? kExitOk : Fail(problem);
 }
 
-int RunRemove(const Args& args) {
-    if (args.size() != 2) return kExitUsage;
-    if (PhoneDeleteFile(args[0].c_str(), args[1].c_str()) != 1) {
-        return Fail("the phone refused to delete " + args[0] + "/" + args[1]);
+int RunGet(Session& session) {
+    const std::string& folder = session.call().folder;
+    std::string dest;
+    std::vector<std::string> operands = GetNames(session.call(), &dest);
+    BatchReport report(session, folder);
+    std::vector<WantedName> wanted = ResolveNames(session, folder, operands, &report);
+    if (wanted.empty()) return report.Finish();
+
+    if (dest == "-") {
+        if (wanted.size() != 1) {
+            report.FailedBatch("- takes one file; the names given stand for " +
+                               std::to_string(wanted.size()));
+            return report.Finish();
+        }
+        DownloadToStdout(session, folder, wanted[0].phoneName, &report);
+        return report.Finish();
     }
-    return kExitOk;
+    std::error_code error;
+    bool intoFolder =
+        wanted.size() > 1 || dest.empty() || fs::is_directory(dest, error) || dest.back() == '/';
+    if (!intoFolder) {
+        DownloadTo(session, folder, wanted[0].phoneName, dest, &report);
+        return report.Finish();
+    }
+    fs::path dir = dest.empty() ? fs::path(".") : fs::path(dest);
+    if (!PrepareFolder(dir, &report)) return report.Finish();
+    LocalPaths paths(dir);
+    for (const WantedName& name : wanted) {
+        std::optional<fs::path> path = paths.For(name, &report);
+        if (!path) continue;
+        if (StoppedAnswering(DownloadTo(session, folder, name.phoneName, *path, &report))) {
+            report.FailedBatch("the phone stopped answering; the rest was not tried");
+            break;
+        }
+    }
+    return report.Finish();
+}
+
+int RunPut(Session& session) {
+    const std::string& folder = session.call().folder;
+    std::vector<std::string> files = session.call().operands;
+    std::string name = session.call().name;
+    TakeLegacyPhoneName(&files, &name);
+    BatchReport report(session, folder);
+    for (const std::string& file : files) {
+        std::string typed = name.empty() ? fs::path(file).filename().string() : name;
+        if (StoppedAnswering(UploadFrom(session, folder, file, typed, &report))) {
+            report.FailedBatch("the phone stopped answering; the rest was not tried");
+            break;
+        }
+    }
+    return report.Finish();
+}
+
+int RunRemove(Session& session) {
+    const std::string& folder = session.call().folder;
+    BatchReport report(session, folder);
+    for (const WantedName& name : ResolveNames(session, folder, session.call().operands, &report)) {
+        LinkResult result = session.link().Delete(folder, name.phoneName);
+        if (result == LinkResult::Ok) {
+            report.Done(name.phoneName, "");
+        } else {
+            report.Failed(name.phoneName, "", DescribeLinkResult(result));
+            if (StoppedAnswering(result)) break;
+        }
+    }
+    return report.Finish();
+}
+
+int RunPull(Session& session) {
+    const std::string& folder = session.call().folder;
+    fs::path dir = session.call().dest.empty() ? fs::path(folder) : fs::path(session.call().dest);
+    BatchReport report(session, folder);
+    if (!PrepareFolder(dir, &report)) return report.Finish();
+    PullFolder(session, folder, dir, &report);
+    return report.Finish();
 }
 
 }  // namespace cli

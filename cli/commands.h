@@ -1,27 +1,26 @@
 // zorvak-cli's commands on a connected phone. Each returns the process exit code: 0 success,
-// 1 the operation failed or the phone refused it (one line on stderr says what), 2 usage.
+// 1 something failed (one line on stderr for each failure; a batch does the rest first),
+// 2 usage. Run on the main thread; connecting is the caller's, disconnecting the session's.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "cli/session.h"
 
 namespace cli {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitNoConnection = 3;
+int RunInfo(Session& session);
+int RunList(Session& session);
+int RunGet(Session& session);
+int RunPut(Session& session);
+int RunRemove(Session& session);
+int RunPull(Session& session);
+int RunBackup(Session& session);
+int RunRestore(Session& session);
+int RunJavaList(Session& session);
+int RunJavaInstall(Session& session);
+int RunJavaRemove(Session& session);
 
-using Args = std::vector<std::string>;  // the command's own arguments, after its name
-
-int RunInfo(const Args& args);
-int RunList(const Args& args);
-int RunGet(const Args& args);
-int RunPut(const Args& args);
-int RunRemove(const Args& args);
-
-// The last path component of a name from the phone, made safe as a local file name: no
-// separators, never "." or "..", never empty.
-std::string SafeLocalName(const std::string& phoneName);
+// Checks the arguments that can be judged before the phone is touched; returns kExitOk or,
+// after one line on stderr, kExitUsage.
+int CheckArguments(const Invocation& call);
 
 }  // namespace cli

@@ -1,16 +1,25 @@
-// zorvak-cli's Java application commands: java-ls, java-install and java-rm, on the same slot
-// scheme as the window's Java view.
+// The Java application slots as zorvak-cli sees them, on the slot scheme of transfer/java_slots.h
+// (shared with the window's Java view), over the session's link. Main thread only.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "cli/session.h"
+
 namespace cli {
 
-// Runs one Java command on a connected phone. args[0] is the command's name ("java-ls",
-// "java-install" or "java-rm"), the rest its arguments. Returns the exit code: 0 done, 1 the
-// phone refused or the transfer failed (one line on stderr says what), 2 usage. Runs on the
-// caller's thread; connecting and disconnecting are the caller's.
-int RunJavaCommand(const std::vector<std::string>& args);
+struct JavaApp {
+    int slot = -1;
+    std::string descriptor;  // "NN.jad"
+    std::string name;        // from the descriptor, or the descriptor's own name
+};
+
+// The applications whose descriptors the Java folder's names hold, in the listing's order,
+// named from their descriptors (an unreadable one under its own name, as the window shows it).
+std::vector<JavaApp> InstalledApps(Session& session, const std::vector<std::string>& javaNames);
+
+// Deletes the index files so the phone rebuilds them; a missing one is normal.
+void ResetJavaIndex(Session& session);
 
 }  // namespace cli

@@ -1,7 +1,10 @@
 #include "cli_runner.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,15 +17,74 @@ std::string ReadFileBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-CliRun RunCli(const std::string& port, const std::string& arguments, const fs::path& workDir) {
+namespace {
+
+int ExitStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+CliRun RunShell(const std::string& commandLine, const fs::path& workDir) {
     fs::create_directories(workDir);
     fs::path out = workDir / ".cli-out", err = workDir / ".cli-err";
-    std::string command = "cd '" + workDir.string() + "' && " + ZORVAK_CLI + " --port " + port +
-                          " " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    int status = std::system(command.c_str());
-    CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out),
-               ReadFileBytes(err)};
+    std::string command = "cd '" + workDir.string() + "' && CLI='" + ZORVAK_CLI + "' && { " +
+                          commandLine + " ; } >'" + out.string() + "' 2>'" + err.string() + "'";
+    CliRun run{ExitStatus(std::system(command.c_str())), ReadFileBytes(out), ReadFileBytes(err)};
     fs::remove(out);
     fs::remove(err);
+    return run;
+}
+
+CliRun RunCli(const std::string& port, const std::string& arguments, const fs::path& workDir) {
+    return RunShell("\"$CLI\" --port " + port + " " + arguments, workDir);
+}
+
+CliRun RunCliOnTerminal(const std::vector<std::string>& arguments, const fs::path& workDir) {
+    fs::create_directories(workDir);
+    fs::path out = workDir / ".cli-out";
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+    // Opened before the fork, so the terminal has an open end from the start: a read of the
+    // master before the child opened it would end at once.
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) return {};
+    std::vector<std::string> words = {ZORVAK_CLI};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t child = fork();
+    if (child == 0) {
+        int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int nothing = open("/dev/null", O_RDONLY);
+        if (file < 0 || nothing < 0 || chdir(workDir.c_str()) != 0) _exit(127);
+        dup2(nothing, 0);
+        dup2(file, 1);
+        dup2(slave, 2);
+        close(master);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(slave);
+    CliRun run;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0) {
+            run.err.append(buffer, static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // EIO: the program closed the terminal's last end
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+    run.status = ExitStatus(status);
+    run.out = ReadFileBytes(out);
+    fs::remove(out);
     return run;
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct CliRun {
     int status = -1;  // the exit status, -1 when it did not exit normally
@@ -12,6 +13,15 @@ struct CliRun {
 // Runs "zorvak-cli --port PORT ARGUMENTS" in folder workDir (created when missing).
 CliRun RunCli(const std::string& port, const std::string& arguments,
               const std::filesystem::path& workDir);
+
+// Runs a shell command line in workDir (created when missing), with $CLI set to the program
+// under test: for environment variables, pipes and redirections.
+CliRun RunShell(const std::string& commandLine, const std::filesystem::path& workDir);
+
+// Runs zorvak-cli (no shell) in workDir with stderr on a fresh pseudo-terminal, as a person at
+// a terminal sees it; err holds everything the terminal received, out what went to stdout.
+CliRun RunCliOnTerminal(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& workDir);
 
 // The file's bytes, or "<missing>".
 std::string ReadFileBytes(const std::filesystem::path& path);

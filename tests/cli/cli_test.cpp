@@ -21,7 +21,7 @@ void Write(const fs::path& path, const std::string& bytes) {
 }
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* folder : {"Audios", "Images", "Videos", "Java"}) {
             fs::create_directories(store.path() / folder);
@@ -31,8 +31,8 @@ protected:
         Write(store.path() / "Images" / "Thumbnails" / "a.jpg.jpg", "thumb");
     }
     void Start(std::vector<std::string> faults = {}) {
-        faults.insert(faults.begin(), {"--store", store.path().string(), "--imei",
-                                       "490154203237518"});
+        faults.insert(faults.begin(),
+                      {"--store", store.path().string(), "--imei", "490154203237518"});
         ASSERT_TRUE(sim.Start(faults));
     }
     CliRun Run(const std::string& arguments) { return RunCli(sim.path(), arguments, work.path()); }
@@ -109,8 +109,8 @@ TEST_F(Cli, RemoveDeletesOnceThenFails) {
 
 TEST_F(Cli, UsageErrorsTouchNoPhone) {
     Start();
-    for (const char* arguments : {"", "ls", "get Audios", "rm Audios", "frobnicate",
-                                  "--timeout x info", "info extra"}) {
+    for (const char* arguments :
+         {"", "ls", "get Audios", "rm Audios", "frobnicate", "--timeout x info", "info extra"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(Run(arguments).status, 2);
     }

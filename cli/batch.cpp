@@ -1,0 +1,177 @@
+#include "cli/batch.h"
+
+#include <cstdio>
+
+#include "cli/names.h"
+#include "link/names.h"
+
+namespace cli {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Why(LinkResult result) {
+    std::string why = DescribeLinkResult(result);
+    if (result == LinkResult::BadName) why += " (too long, or not Latin-1)";
+    return why;
+}
+
+}  // namespace
+
+std::vector<WantedName> ResolveNames(Session& session, const std::string& folder,
+                                     const std::vector<std::string>& arguments,
+                                     BatchReport* report) {
+    std::vector<WantedName> wanted;
+    std::optional<std::vector<std::string>> listed;
+    for (const std::string& argument : arguments) {
+        std::optional<std::string> phone = PhoneNameFromUtf8(argument);
+        if (!phone) {
+            report->FailedBatch("'" + argument +
+                                "': the phone's names hold only Latin-1 characters");
+            continue;
+        }
+        if (!IsPattern(argument)) {
+            wanted.push_back({*phone, true});
+            continue;
+        }
+        if (!listed) {
+            std::string problem;
+            listed = session.List(folder, &problem);
+            if (!problem.empty()) report->FailedBatch(problem);
+        }
+        std::vector<std::string> matching = MatchingNames(*phone, *listed);
+        if (matching.empty()) {
+            report->FailedBatch("no name in " + folder + " matches '" + argument + "'");
+        }
+        for (std::string& name : matching) wanted.push_back({std::move(name), false});
+    }
+    return wanted;
+}
+
+bool PrepareFolder(const fs::path& dir, BatchReport* report) {
+    std::error_code error;
+    if (fs::exists(dir, error) && !fs::is_directory(dir, error)) {
+        report->FailedBatch(dir.string() + " is a file; the files need a folder");
+        return false;
+    }
+    fs::create_directories(dir, error);
+    if (error) {
+        report->FailedBatch("cannot make the folder " + dir.string() + ": " + error.message());
+        return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> LocalPaths::For(const WantedName& name, BatchReport* report) {
+    std::string_view source = name.typed ? LastComponent(name.phoneName) : name.phoneName;
+    std::optional<std::string> local = LocalNameFor(source);
+    if (!local) {
+        report->Failed(name.phoneName, "",
+                       "not written: the name would land outside " + dir_.string());
+        return std::nullopt;
+    }
+    fs::path path = dir_ / *local;
+    if (!taken_.insert(path).second) {
+        report->Failed(name.phoneName, path.string(),
+                       "not written: an earlier name of this batch lands on the same file");
+        return std::nullopt;
+    }
+    return path;
+}
+
+namespace {
+
+FileDownload Download(Session& session, const std::string& folder, const std::string& phoneName) {
+    FileDownload file =
+        session.link().Get(folder, phoneName, session.progress().For(DisplayName(phoneName)));
+    session.progress().Clear();
+    return file;
+}
+
+}  // namespace
+
+LinkResult DownloadTo(Session& session, const std::string& folder, const std::string& phoneName,
+                      const fs::path& path, BatchReport* report) {
+    FileDownload file = Download(session, folder, phoneName);
+    if (file.result != LinkResult::Ok) {
+        report->Failed(phoneName, path.string(), Why(file.result));
+        return file.result;
+    }
+    std::string why;
+    if (WriteWhole(path, file.bytes, &why)) {
+        report->Done(phoneName, path.string());
+    } else {
+        report->Failed(phoneName, path.string(), why);
+    }
+    return file.result;
+}
+
+LinkResult DownloadToStdout(Session& session, const std::string& folder,
+                            const std::string& phoneName, BatchReport* report) {
+    FileDownload file = Download(session, folder, phoneName);
+    if (file.result != LinkResult::Ok) {
+        report->Failed(phoneName, "-", Why(file.result));
+        return file.result;
+    }
+    size_t written = std::fwrite(file.bytes.data(), 1, file.bytes.size(), stdout);
+    if (std::fflush(stdout) != 0 || written != file.bytes.size()) {
+        report->Failed(phoneName, "-", "cannot write to stdout");
+    } else {
+        report->Done(phoneName, "-");
+    }
+    return file.result;
+}
+
+LinkResult UploadBytes(Session& session, const std::string& folder, const std::string& phoneName,
+                       const std::string& local, const std::vector<uint8_t>& bytes,
+                       BatchReport* report) {
+    LinkResult result = session.link().Put(folder, phoneName, bytes,
+                                           session.progress().For(DisplayName(phoneName)));
+    session.progress().Clear();
+    if (result == LinkResult::Ok) {
+        report->Done(phoneName, local);
+    } else {
+        report->Failed(phoneName, local, Why(result));
+    }
+    return result;
+}
+
+LinkResult UploadFrom(Session& session, const std::string& folder, const std::string& file,
+                      const std::string& typedName, BatchReport* report) {
+    std::optional<std::string> phone = PhoneNameFromUtf8(typedName);
+    if (!phone) {
+        report->FailedBatch(file + ": the name '" + typedName +
+                            "' holds characters the phone cannot carry (only Latin-1)");
+        return LinkResult::Ok;
+    }
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadLocal(file, &bytes, &why)) {
+        report->Failed(*phone, file, why);
+        return LinkResult::Ok;
+    }
+    return UploadBytes(session, folder, *phone, file, bytes, report);
+}
+
+std::vector<std::string> PullFolder(Session& session, const std::string& folder,
+                                    const fs::path& dir, BatchReport* report) {
+    std::string problem;
+    std::vector<std::string> names = session.List(folder, &problem);
+    if (!problem.empty()) report->FailedBatch(problem);
+    LocalPaths paths(dir);
+    for (const std::string& name : names) {
+        std::optional<fs::path> path = paths.For({name, false}, report);
+        if (!path) continue;
+        std::error_code error;
+        if (!session.call().force && fs::exists(*path, error)) {
+            report->Skipped(name, path->string(), "already there", false);
+            continue;
+        }
+        if (StoppedAnswering(DownloadTo(session, folder, name, *path, report))) {
+            report->FailedBatch("the phone stopped answering; the rest was not tried");
+            break;
+        }
+    }
+    return names;
+}
+
+}  // namespace cli

@@ -1,0 +1,180 @@
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "cli/names.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kDescription =
+    "zorvak-cli: the files of a phone that accepts AT*EOBEX, over a serial cable.\n"
+    "Every command opens the port, connects, does its work and disconnects.";
+
+constexpr const char* kFooter =
+    R"(Folders: Audios, Images, Videos, Java (also Audio, Image, Video; any case).
+NAME arguments may be shell patterns (*, ?, [...]) matched against the phone's names; quote
+them from the shell.
+
+Names from the phone are printed one per line with control characters escaped C-style: a
+backslash as \\, \a \b \t \n \v \f \r, any other as \xHH (ESC is \x1b). --json carries them
+exactly. A local file made from a phone name has '%' and control characters written as %HH;
+a phone name holding '/' or being "." or ".." is never written (it would land outside DEST).
+
+Progress is shown on stderr while a file moves, when stderr is a terminal and not --quiet.
+
+Environment:
+  ZORVAK_PORT  the port when --port is not given
+
+Exit status:
+  0  success
+  1  the operation failed or the phone refused it (one line on stderr per failed file;
+     a batch does the rest first)
+  2  usage error
+  3  no connection (the connection failure message on stderr))";
+
+std::string ValidFolders() {
+    return "Audios, Images, Videos or Java";
+}
+
+int UsageError(const std::string& why) {
+    std::cerr << "zorvak-cli: " << why << "\nRun 'zorvak-cli --help' for usage.\n";
+    return kExitUsage;
+}
+
+struct Parser {
+    CLI::App app{kDescription, "zorvak-cli"};
+    std::string folder;
+    Invocation* call;
+
+    explicit Parser(Invocation* target) : call(target) {
+        app.fallthrough();
+        app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+        app.get_formatter()->label("SUBCOMMANDS", "COMMANDS");
+        app.get_formatter()->label("Subcommands", "Commands");
+        app.require_subcommand(1);
+        app.footer(kFooter);
+        app.set_version_flag("--version", std::string("zorvak-cli ") + ZORVAK_VERSION);
+        app.add_option("-p,--port", call->port,
+                       "the phone's port: a path (/dev/ttyACM0, /dev/rfcomm0, /dev/pts/N) or a "
+                       "COM name (COM1 is /dev/ttyS0)")
+            ->envname("ZORVAK_PORT")
+            ->type_name("DEVICE");
+        app.add_option("--timeout", call->timeoutSeconds,
+                       "the longest one read from the phone may wait, in seconds")
+            ->check(CLI::Range(1, 3600))
+            ->type_name("SECONDS");
+        app.add_flag("-q,--quiet", call->quiet, "no progress display");
+        app.add_flag("-v,--verbose", call->verbose,
+                     "write every packet's bytes in hex to stderr, with direction and time");
+        app.add_flag("--json", call->json,
+                     "print info, ls, java-ls and batch results as JSON on stdout");
+        AddCommands();
+    }
+
+    CLI::App* Command(const char* name, const char* what) {
+        CLI::App* command = app.add_subcommand(name, what);
+        command->group("Commands");
+        command->callback([this, name] { call->command = name; });
+        return command;
+    }
+
+    void AddFolder(CLI::App* command) {
+        command->add_option("FOLDER", folder, "Audios, Images, Videos or Java")->required();
+    }
+
+    void AddCommands() {
+        Command("info", "connect, print the phone's IMEI, disconnect");
+        AddFolder(Command("ls", "list a phone folder, one name per line in the phone's order"));
+
+        CLI::App* get = Command(
+            "get",
+            "download files: get FOLDER NAME [DEST], or get FOLDER NAME... DEST with DEST a "
+            "folder; DEST - writes one file to stdout");
+        AddFolder(get);
+        get->add_option("NAME", call->operands, "names or patterns, then DEST")->required();
+        get->add_option("-d,--dest", call->dest,
+                        "the folder to download into; every other argument is a NAME");
+
+        CLI::App* put = Command(
+            "put",
+            "upload files: put FOLDER FILE..., or put FOLDER FILE NAME when NAME is no local "
+            "file; FILE - reads stdin (give --name)");
+        AddFolder(put);
+        put->add_option("FILE", call->operands, "local files")->required();
+        put->add_option("--name", call->name, "the phone name of the one file uploaded");
+
+        CLI::App* rm = Command("rm", "delete files (names or patterns) from a phone folder");
+        AddFolder(rm);
+        rm->add_option("NAME", call->operands, "names or patterns")->required();
+
+        CLI::App* pull =
+            Command("pull",
+                    "download every file of a folder into DIR (default: a folder named after "
+                    "FOLDER), skipping names already there");
+        AddFolder(pull);
+        pull->add_option("DIR", call->dest, "the local folder");
+        pull->add_flag("-f,--force", call->force, "download names already there again");
+
+        CLI::App* backup =
+            Command("backup",
+                    "take everything off the phone into DIR: the four folders, the Java "
+                    "slots with their descriptors and the custom tones");
+        backup->add_option("DIR", call->dest, "the backup folder")->required();
+        backup->add_flag("-f,--force", call->force, "replace files already in DIR");
+
+        CLI::App* restore =
+            Command("restore",
+                    "put a backup back: files into their folders, Java applications into "
+                    "their slots, custom tones onto their tones; nothing on the phone is "
+                    "overwritten without --force");
+        restore->add_option("DIR", call->dest, "the backup folder")->required();
+        restore->add_flag("-f,--force", call->force, "overwrite files and slots on the phone");
+
+        Command("java-ls", "list installed Java applications: SLOT<TAB>NAME");
+        CLI::App* install =
+            Command("java-install",
+                    "install a JAR (with its .jad or .mf if given) into the lowest free "
+                    "slot or slot N; prints 'installed in slot NN'");
+        install->add_option("--slot", call->slot, "the slot to overwrite, 0 to 63")
+            ->check(CLI::Range(0, 63));
+        install->add_option("FILE", call->operands, "the .jar, .jad, .mf files")->required();
+        CLI::App* remove = Command("java-rm", "delete a Java application's slot");
+        remove->add_option("SLOT", call->slot, "0 to 63")->required()->check(CLI::Range(0, 63));
+    }
+
+    std::optional<int> Parse(int argc, char** argv) {
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::CallForHelp& help) {
+            return app.exit(help, std::cout, std::cerr);
+        } catch (const CLI::CallForAllHelp& help) {
+            return app.exit(help, std::cout, std::cerr);
+        } catch (const CLI::CallForVersion& version) {
+            return app.exit(version, std::cout, std::cerr);
+        } catch (const CLI::ParseError& error) {
+            return UsageError(error.what());
+        }
+        if (!folder.empty()) {
+            std::optional<std::string> known = PhoneFolder(folder);
+            if (!known) {
+                return UsageError("unknown folder '" + folder + "': use " + ValidFolders());
+            }
+            call->folder = *known;
+        }
+        if (call->port.empty()) {
+            return UsageError("no port: give --port DEVICE or set ZORVAK_PORT");
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, Invocation* call) {
+    Parser parser(call);
+    return parser.Parse(argc, argv);
+}
+
+}  // namespace cli

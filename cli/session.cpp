@@ -1,0 +1,207 @@
+#include "cli/session.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "cli/names.h"
+#include "cli/wire_log.h"
+#include "link/connection.h"
+#include "link/names.h"
+#include "platform/serial_port.h"
+
+namespace cli {
+namespace fs = std::filesystem;
+namespace {
+
+PortOpener OpenerFor(const Invocation& call) {
+    if (!call.verbose) return {};
+    return [](const std::string& devicePath, platform::OpenError* error) {
+        std::unique_ptr<platform::Port> port = platform::OpenSerialPort(devicePath, error);
+        if (!port) return port;
+        return std::unique_ptr<platform::Port>(new WireLogPort(std::move(port), std::cerr));
+    };
+}
+
+// A COM name reaches the link as the window gives it, behind the "\\.\" prefix.
+std::string DevicePath(const std::string& port) {
+    return port.empty() || port[0] == '/' ? port : "\\\\.\\" + port;
+}
+
+void ExplainOpenError(const std::string& port, platform::OpenError error) {
+    std::string local = platform::LocalDevicePath(DevicePath(port));
+    std::cerr << "(" << local << ": " << platform::DescribeOpenError(error);
+    std::string group = platform::DeviceGroup(local);
+    if (error == platform::OpenError::PermissionDenied && !group.empty()) {
+        std::cerr << "; join the group with: sudo usermod -aG " << group
+                  << " $USER, then log in again";
+    }
+    std::cerr << ")\n";
+}
+
+}  // namespace
+
+int Fail(const std::string& why) {
+    std::cerr << "zorvak-cli: " << why << "\n";
+    return kExitFailed;
+}
+
+Session::Session(const Invocation& call)
+    : call_(call),
+      progress_(stderr, !call.quiet && isatty(STDERR_FILENO) == 1),
+      link_(OpenerFor(call)) {
+    if (call.timeoutSeconds > 0) link_.SetTimeout(call.timeoutSeconds * 1000);
+}
+
+int Session::Connect() {
+    std::string path = DevicePath(call_.port);
+    ConnectResult first = link_.Connect(path);
+    ConnectResult result = first;
+    // The window tries a refused "AT*EOBEX" once more; a phone that said nothing at all will
+    // not say more the second time.
+    if (first.code == kNoObex && first.answered) result = link_.Connect(path);
+    if (result.code == kConnected) return kExitOk;
+    std::cerr << ConnectionFailureMessage(first.code) << "\n";
+    if (first.code == kPortNotOpened) ExplainOpenError(call_.port, first.openError);
+    return kExitNoConnection;
+}
+
+std::vector<std::string> Session::List(const std::string& folder, std::string* problem) {
+    FolderListing listing = link_.List(folder);
+    std::string count = std::to_string(listing.names.size());
+    if (listing.result == LinkResult::Cut) {
+        *problem = "listing of " + folder + " cut after " + count +
+                   " names: the phone holds more than zorvak-cli keeps";
+    } else if (listing.result != LinkResult::Ok) {
+        *problem = "listing of " + folder + " broken off after " + count +
+                   " names: " + DescribeLinkResult(listing.result);
+    } else {
+        problem->clear();
+    }
+    return std::move(listing.names);
+}
+
+BatchReport::BatchReport(const Session& session, std::string folder)
+    : json_(session.call().json), quiet_(session.call().quiet), folder_(std::move(folder)) {}
+
+void BatchReport::Add(Entry entry) {
+    entries_.push_back(std::move(entry));
+}
+
+void BatchReport::Done(const std::string& phoneName, const std::string& local) {
+    Add({folder_, phoneName, local, "done", ""});
+}
+
+void BatchReport::Skipped(const std::string& phoneName, const std::string& local,
+                          const std::string& why, bool note) {
+    if (note && !quiet_) {
+        std::cerr << "zorvak-cli: " << Shown(folder_, phoneName) << ": " << why << "\n";
+    }
+    Add({folder_, phoneName, local, "skipped", why});
+}
+
+void BatchReport::Failed(const std::string& phoneName, const std::string& local,
+                         const std::string& why) {
+    Fail(Shown(folder_, phoneName) + ": " + why);
+    ++failed_;
+    Add({folder_, phoneName, local, "failed", why});
+}
+
+void BatchReport::FailedBatch(const std::string& why) {
+    Fail(why);
+    ++failed_;
+    batchErrors_.push_back(why);
+}
+
+int BatchReport::Finish() {
+    if (json_) {
+        nlohmann::json files = nlohmann::json::array();
+        for (const Entry& entry : entries_) {
+            nlohmann::json file = {{"folder", entry.folder},
+                                   {"name", ExactName(entry.phoneName)},
+                                   {"local", entry.local},
+                                   {"result", entry.result}};
+            if (!entry.error.empty()) file["error"] = entry.error;
+            files.push_back(std::move(file));
+        }
+        nlohmann::json summary = {
+            {"files", std::move(files)}, {"errors", batchErrors_}, {"failed", failed_}};
+        std::cout << summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    }
+    return failed_ > 0 ? kExitFailed : kExitOk;
+}
+
+std::string Shown(const std::string& folder, const std::string& phoneName) {
+    return folder.empty() ? DisplayName(phoneName) : folder + "/" + DisplayName(phoneName);
+}
+
+std::optional<std::string> PhoneNameOf(const std::string& typed) {
+    std::optional<std::string> phone = PhoneNameFromUtf8(typed);
+    if (!phone) Fail("'" + typed + "': the phone's names hold only Latin-1 characters");
+    return phone;
+}
+
+bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* why) {
+    fs::path part = path;
+    part += ".part";
+    std::error_code error;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+            out.close();
+        }
+        if (!out) {
+            *why = "cannot write " + path.string() + ": " + std::strerror(errno);
+            fs::remove(part, error);
+            return false;
+        }
+    }
+    fs::rename(part, path, error);
+    if (error) {
+        *why = "cannot write " + path.string() + ": " + error.message();
+        fs::remove(part, error);
+        return false;
+    }
+    return true;
+}
+
+bool ReadLocal(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
+    if (path == "-") {
+        bytes->assign(std::istreambuf_iterator<char>(std::cin), {});
+        if (std::cin.bad()) {
+            *why = "cannot read stdin";
+            return false;
+        }
+    } else {
+        std::error_code error;
+        if (fs::is_directory(path, error)) {
+            *why = path + " is a folder";
+            return false;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            *why = "cannot read " + path;
+            return false;
+        }
+        bytes->assign(std::istreambuf_iterator<char>(in), {});
+        if (in.bad()) {
+            *why = "cannot read " + path;
+            return false;
+        }
+    }
+    if (bytes->size() > UINT32_MAX) {
+        *why = path + " is too large for the phone";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cli

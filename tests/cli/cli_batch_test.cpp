@@ -1,0 +1,400 @@
+// zorvak-cli's options, batches, backups and output forms against zorvak-phonesim.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../sim/sim_process.h"
+#include "cli_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kImei = "490154203237518";
+constexpr const char* kClosingPacketHex = "83001170000eff7ddf00822b000008007e";
+
+void Write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every file under root by relative path, with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+// The folders of a phone with nothing on it.
+void MakeEmptyPhone(const fs::path& root) {
+    for (const char* folder : {"Audios", "Images/Thumbnails", "Videos/Thumbnails", "Java",
+                               "MessageTone", "CamTone", "FlipTone", "Midis"}) {
+        fs::create_directories(root / folder);
+    }
+}
+
+class CliBatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MakeEmptyPhone(store.path());
+        Write(audios() / "one.mid", "MThd one");
+        Write(audios() / "two.wav", "RIFF two");
+        Write(audios() / "Bell.mid", "MThd bell");
+    }
+    void Start(std::vector<std::string> options = {}) {
+        options.insert(options.begin(), {"--store", store.path().string(), "--imei", kImei});
+        ASSERT_TRUE(sim.Start(options));
+    }
+    CliRun Run(const std::string& arguments) { return RunCli(sim.path(), arguments, work.path()); }
+    CliRun Shell(const std::string& line) { return RunShell(line, work.path()); }
+    fs::path audios() const { return store.path() / "Audios"; }
+    // The requests logged once the phone has seen the closing packet of `connections` runs:
+    // the program may end before the phone has logged its last request.
+    size_t RequestsAfter(int connections) {
+        EXPECT_TRUE(sim.WaitForRequest(kClosingPacketHex, connections));
+        return sim.Requests().size();
+    }
+    TempDir store, work;
+    SimProcess sim;
+};
+
+TEST_F(CliBatch, HelpAndVersionPrintOnStdoutWithoutThePhone) {
+    Start();
+    struct Case {
+        const char* arguments;
+        const char* shows;
+    } cases[] = {
+        {"--help", "Usage: zorvak-cli"}, {"-h", "Commands:"},
+        {"ls --help", "FOLDER"},         {"get -h", "--dest"},
+        {"put --help", "--name"},        {"restore --help", "--force"},
+        {"--version", "zorvak-cli 0."},  {"java-install --help", "--slot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CliRun run = Shell(std::string("\"$CLI\" ") + c.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(c.shows), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_TRUE(sim.Requests().empty());
+}
+
+TEST_F(CliBatch, EveryFormOfThePortAndTheOptions) {
+    Start();
+    std::string port = sim.path();
+    for (std::string line :
+         {"\"$CLI\" --port=" + port + " info", "\"$CLI\" --port " + port + " info",
+          "\"$CLI\" -p " + port + " info", "\"$CLI\" info --port " + port,
+          "ZORVAK_PORT=" + port + " \"$CLI\" info",
+          "ZORVAK_PORT=/dev/zorvak-none \"$CLI\" --port " + port + " info",
+          "\"$CLI\" --port " + port + " --timeout=3 -q info",
+          "\"$CLI\" --port " + port + " --timeout 3 --quiet info"}) {
+        SCOPED_TRACE(line);
+        CliRun run = Shell(line);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string("IMEI: ") + kImei + "\n");
+    }
+    CliRun none = Shell("unset ZORVAK_PORT; \"$CLI\" info");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("ZORVAK_PORT"), std::string::npos);
+}
+
+TEST_F(CliBatch, VerboseWritesEveryPacketInHex) {
+    Start();
+    CliRun run = Run("-v info");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // "AT*EOBEX\r" going out, and the closing packet.
+    EXPECT_NE(run.err.find("] > 41 54 2a 45 4f 42 45 58 0d"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("] > 83 00 11 70 00 0e ff 7d df 00 82 2b 00 00 08 00 7e"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("] < "), std::string::npos);
+    EXPECT_EQ(Run("info").err, "");
+}
+
+TEST_F(CliBatch, FoldersByAnyCaseAndLabelUnknownOnesExitTwo) {
+    Start();
+    for (const char* folder : {"Audios", "audios", "AUDIO", "Audio", "audio"}) {
+        SCOPED_TRACE(folder);
+        CliRun run = Run(std::string("ls ") + folder);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "Bell.mid\none.mid\ntwo.wav\n");
+    }
+    size_t before = RequestsAfter(5);
+    for (const char* arguments : {"ls Music", "get Pictures a.jpg", "pull Custom"}) {
+        SCOPED_TRACE(arguments);
+        CliRun run = Run(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("Audios, Images, Videos or Java"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(RequestsAfter(5), before);
+}
+
+TEST_F(CliBatch, PatternsAndSeveralNamesGoIntoAFolder) {
+    Start();
+    CliRun run = Run("get Audios '*.mid' two.wav got");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Tree(work.path() / "got"),
+              (std::map<std::string, std::string>{
+                  {"Bell.mid", "MThd bell"}, {"one.mid", "MThd one"}, {"two.wav", "RIFF two"}}));
+    CliRun dest = Run("get --dest d2 Audios 'B*' one.mid");
+    EXPECT_EQ(dest.status, 0) << dest.err;
+    EXPECT_EQ(Tree(work.path() / "d2").size(), 2u);
+
+    CliRun nothing = Run("get Audios 'x*'");
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_NE(nothing.err.find("no name in Audios matches 'x*'"), std::string::npos) << nothing.err;
+}
+
+TEST_F(CliBatch, ABatchDoesTheRestAfterAFailure) {
+    Start();
+    Write(work.path() / "a.mid", "a");
+    Write(work.path() / "b.mid", "b");
+    CliRun put = Run("put Audios a.mid missing.mid b.mid");
+    EXPECT_EQ(put.status, 1);
+    EXPECT_EQ(ReadFileBytes(audios() / "a.mid"), "a");
+    EXPECT_EQ(ReadFileBytes(audios() / "b.mid"), "b");
+    EXPECT_EQ(std::count(put.err.begin(), put.err.end(), '\n'), 1) << put.err;
+    EXPECT_NE(put.err.find("missing.mid"), std::string::npos);
+
+    CliRun get = Run("get Audios one.mid gone.mid two.wav out");
+    EXPECT_EQ(get.status, 1);
+    EXPECT_EQ(std::count(get.err.begin(), get.err.end(), '\n'), 1) << get.err;
+    EXPECT_NE(get.err.find("Audios/gone.mid"), std::string::npos);
+    EXPECT_EQ(Tree(work.path() / "out").size(), 2u);
+    EXPECT_FALSE(fs::exists(work.path() / "out" / "gone.mid"));
+}
+
+TEST_F(CliBatch, DashIsStdoutForGetAndStdinForPut) {
+    Start();
+    std::string bytes = std::string("\x00\x7e\x7d\xff", 4) + std::string(5000, 'z');
+    Write(work.path() / "in.bin", bytes);
+    CliRun put = Shell("\"$CLI\" --port " + sim.path() + " put Audios - --name piped.bin < in.bin");
+    EXPECT_EQ(put.status, 0) << put.err;
+    EXPECT_EQ(ReadFileBytes(audios() / "piped.bin"), bytes);
+    CliRun get = Run("get Audios piped.bin -");
+    EXPECT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, bytes);
+    EXPECT_FALSE(fs::exists(work.path() / "-"));
+
+    EXPECT_EQ(Run("put Audios -").status, 2);  // no name for stdin
+    EXPECT_EQ(Run("--json get Audios one.mid -").status, 2);
+    EXPECT_EQ(Run("get Audios '*.mid' -").status, 1);  // several files, one stdout
+}
+
+TEST_F(CliBatch, PullTwiceTakesNothingTheSecondTime) {
+    Start();
+    CliRun first = Run("--json pull Audios");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(Tree(work.path() / "Audios").size(), 3u);
+    nlohmann::json firstFiles = nlohmann::json::parse(first.out)["files"];
+    EXPECT_EQ(firstFiles.size(), 3u);
+    for (const auto& file : firstFiles) EXPECT_EQ(file["result"], "done");
+
+    size_t before = RequestsAfter(1);
+    CliRun second = Run("--json pull Audios");
+    EXPECT_EQ(second.status, 0) << second.err;
+    for (const auto& file : nlohmann::json::parse(second.out)["files"]) {
+        EXPECT_EQ(file["result"], "skipped");
+    }
+    // No more requests than a listing alone makes: nothing was downloaded.
+    size_t pullRequests = RequestsAfter(2) - before;
+    before = RequestsAfter(2);
+    EXPECT_EQ(Run("ls Audios").status, 0);
+    EXPECT_EQ(pullRequests, RequestsAfter(3) - before);
+    Write(work.path() / "Audios" / "one.mid", "changed here");
+    EXPECT_EQ(Run("pull --force Audios").status, 0);
+    EXPECT_EQ(ReadFileBytes(work.path() / "Audios" / "one.mid"), "MThd one");
+}
+
+TEST_F(CliBatch, BackupThenRestoreOntoAnEmptyPhoneGivesTheSamePhone) {
+    fs::copy(ZORVAK_SAMPLE_DIR, store.path() / "sample", fs::copy_options::recursive);
+    SimProcess sample;
+    ASSERT_TRUE(sample.Start({"--store", (store.path() / "sample").string()}));
+    CliRun backup = RunCli(sample.path(), "backup saved", work.path());
+    EXPECT_EQ(backup.status, 0) << backup.err;
+    EXPECT_TRUE(fs::exists(work.path() / "saved" / "Java" / "00 Snake" / "00.jar"));
+    EXPECT_TRUE(fs::exists(work.path() / "saved" / "Custom tones" / "SMS Tone 1.mid"));
+    EXPECT_TRUE(fs::exists(work.path() / "saved" / "Images" / "Thumbnails"));
+
+    TempDir empty;
+    MakeEmptyPhone(empty.path());
+    SimProcess fresh;
+    ASSERT_TRUE(fresh.Start({"--store", empty.path().string()}));
+    CliRun restore = RunCli(fresh.path(), "restore saved", work.path());
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    std::map<std::string, std::string> expected = Tree(store.path() / "sample");
+    expected.erase("Java/contentInfo");  // rebuilt by the phone after an install
+    expected.erase("Java/pushlist");
+    EXPECT_EQ(Tree(empty.path()), expected);
+
+    // Again: everything is there, nothing is overwritten.
+    CliRun again = RunCli(fresh.path(), "--quiet restore saved", work.path());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Tree(empty.path()), expected);
+}
+
+TEST_F(CliBatch, RestoreRefusesForeignFilesAndTakenSlots) {
+    Write(work.path() / "saved" / "Audios" / "new.mid", "new");
+    Write(work.path() / "saved" / "notes.txt", "mine");
+    Write(work.path() / "saved" / "Custom tones" / "My tone.mid", "x");
+    Write(work.path() / "saved" / "Java" / "05 Racer" / "05.jad", "MIDlet-Name: Racer\r\n");
+    Write(work.path() / "saved" / "Java" / "05 Racer" / "05.jar", "PK");
+    for (int slot = 0; slot < 64; ++slot) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%02d.jad", slot);
+        Write(store.path() / "Java" / name, "MIDlet-Name: App\r\n");
+    }
+    Start();
+    CliRun run = Run("restore saved");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadFileBytes(audios() / "new.mid"), "new");  // the rest was done
+    for (const char* shown : {"notes.txt: not part of a backup", "My tone.mid: not a custom tone",
+                              "slot 05 holds another application"}) {
+        EXPECT_NE(run.err.find(shown), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(store.path() / "Java" / "05.jad"), "MIDlet-Name: App\r\n");
+    EXPECT_FALSE(fs::exists(store.path() / "Java" / "05.jar"));
+}
+
+TEST_F(CliBatch, BadDestinationsAndNamesFailClearly) {
+    Write(work.path() / "afile", "keep");
+    Write(work.path() / "empty.mid", "");
+    Write(work.path() / (std::string(300, 'n') + ".mid").substr(0, 250), "long");
+    Start();
+    struct Case {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"get Audios '*.mid' afile", "afile is a file"},
+        {"pull Audios afile", "afile is a file"},
+        {"put Audios empty.mid", "empty"},
+        {"put Audios empty.mid --name 'caf\xE2\x82\xAC.mid'", "Latin-1"},
+        {"get Audios 'caf\xE2\x82\xAC.mid'", "Latin-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CliRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(work.path() / "afile"), "keep");
+    EXPECT_FALSE(fs::exists(audios() / "empty.mid"));
+
+    std::string longName(300, 'n');
+    CliRun tooLong = Run("put Audios afile " + longName);
+    EXPECT_EQ(tooLong.status, 1) << tooLong.err;
+    CliRun longGet = Run("get Audios " + longName);
+    EXPECT_EQ(longGet.status, 1) << longGet.err;
+    EXPECT_EQ(longGet.err.find("terminate"), std::string::npos);
+    EXPECT_TRUE(sim.WaitForRequest(kClosingPacketHex, 2 + std::size(cases)));
+}
+
+TEST_F(CliBatch, ControlCharactersAreEscapedExceptInJson) {
+    Write(audios() / "bell\aname.mid", "b");
+    Write(audios() / "\x1b]0;owned\a", "e");
+    Write(audios() / "two\nlines", "t");
+    fs::remove(audios() / "one.mid");
+    fs::remove(audios() / "two.wav");
+    Start();
+    CliRun ls = Run("ls Audios");
+    EXPECT_EQ(ls.status, 0) << ls.err;
+    EXPECT_EQ(ls.out, "\\x1b]0;owned\\a\nBell.mid\nbell\\aname.mid\ntwo\\nlines\n");
+
+    CliRun json = Run("--json ls Audios");
+    EXPECT_EQ(json.status, 0) << json.err;
+    nlohmann::json listing = nlohmann::json::parse(json.out);
+    EXPECT_EQ(listing["names"],
+              (nlohmann::json{"\x1b]0;owned\a", "Bell.mid", "bell\aname.mid", "two\nlines"}));
+    EXPECT_EQ(listing["complete"], true);
+
+    CliRun pulled = Run("pull Audios here");
+    EXPECT_EQ(pulled.status, 0) << pulled.err;
+    EXPECT_EQ(Tree(work.path() / "here"),
+              (std::map<std::string, std::string>{{"Bell.mid", "MThd bell"},
+                                                  {"%1B]0;owned%07", "e"},
+                                                  {"bell%07name.mid", "b"},
+                                                  {"two%0Alines", "t"}}));
+}
+
+TEST_F(CliBatch, JsonForInfoAndJavaApplications) {
+    Write(store.path() / "Java" / "02.jad", "MIDlet-Name: Racer\r\nMIDlet-Vendor: T\r\n");
+    Start();
+    CliRun info = Run("--json info");
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(nlohmann::json::parse(info.out)["imei"], kImei);
+    CliRun java = Run("java-ls --json");
+    EXPECT_EQ(java.status, 0) << java.err;
+    nlohmann::json apps = nlohmann::json::parse(java.out);
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0]["slot"], 2);
+    EXPECT_EQ(apps[0]["name"], "Racer");
+    EXPECT_EQ(apps[0]["descriptor"], "02.jad");
+}
+
+TEST_F(CliBatch, ProgressOnATerminalAndNoneOnAPipe) {
+    Write(audios() / "big.bin", std::string(40000, 'x'));
+    Start();
+    CliRun terminal =
+        RunCliOnTerminal({"--port", sim.path(), "get", "Audios", "big.bin"}, work.path());
+    EXPECT_EQ(terminal.status, 0) << terminal.err;
+    EXPECT_NE(terminal.err.find("big.bin  39.1 KB of 39.1 KB"), std::string::npos) << terminal.err;
+    EXPECT_EQ(terminal.err.substr(terminal.err.size() - 4), "\r\x1b[K");  // cleared at the end
+
+    CliRun quiet =
+        RunCliOnTerminal({"--port", sim.path(), "-q", "get", "Audios", "big.bin"}, work.path());
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    CliRun piped = Run("get Audios big.bin");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+}
+
+TEST_F(CliBatch, ASilentObexStepIsNotTriedAgain) {
+    Start({"--silent-after", "1"});  // answers AT+CGSN, then nothing
+    CliRun run = Run("--timeout 1 info");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("Failed to initiate OBEX connection"), std::string::npos) << run.err;
+    int eobex = 0;
+    for (const std::string& request : sim.Requests()) {
+        eobex += request == HexOf("AT*EOBEX\r", true);
+    }
+    EXPECT_EQ(eobex, 1);
+}
+
+TEST_F(CliBatch, ListsLongFoldersWholeAndSaysWhenOneBrokeOff) {
+    std::set<std::string> names;
+    for (int i = 0; i < 1500; ++i) {
+        std::string name = "Picture " + std::to_string(1000 + i) + ".jpg";
+        Write(store.path() / "Images" / name, "j");
+        names.insert(name);
+    }
+    Start();
+    CliRun whole = Run("ls Images");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(std::count(whole.out.begin(), whole.out.end(), '\n'), 1500);
+
+    sim.Stop();
+    Start({"--hangup-after", "9"});  // the line drops a few pages into the listing
+    CliRun cut = Run("--timeout 1 ls Images");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(std::count(cut.err.begin(), cut.err.end(), '\n'), 1) << cut.err;
+    EXPECT_NE(cut.err.find("listing of Images broken off"), std::string::npos);
+    std::istringstream lines(cut.out);
+    int shown = 0;
+    for (std::string line; std::getline(lines, line); ++shown) {
+        EXPECT_TRUE(names.count(line)) << line;  // never half a name
+    }
+    EXPECT_GT(shown, 0);
+}
+
+}  // namespace
