@@ -133,6 +133,7 @@ int Serve(const MountOptions& options, Launch& launch) {
     for (std::string& word : words) argv.push_back(word.data());
     fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
     fuse* session = fuse_new(&args, &PhoneFsOperations(), sizeof(fuse_operations), &fs);
+    fuse_opt_free_args(&args);  // fuse_new may have copied them
     if (!session) {
         link.Disconnect();
         launch.Report(kExitUsage, "zorvak-mount: FUSE refused the -o options\n");

@@ -415,10 +415,10 @@ void PhoneFs::NoteSize(const Target& target, uint64_t size, bool touched) {
     if (touched) meta.mtime = time(nullptr);
 }
 
-uint64_t PhoneFs::NewHandle(std::shared_ptr<OpenFile> file, bool writable) {
+uint64_t PhoneFs::NewHandle(std::shared_ptr<OpenFile> file, bool writable, bool append) {
     std::lock_guard<std::mutex> held(mutex_);
     uint64_t id = nextHandle_++;
-    handles_[id] = {std::move(file), writable};
+    handles_[id] = {std::move(file), writable, append};
     return id;
 }
 
@@ -479,7 +479,7 @@ int PhoneFs::Open(const std::string& path, int flags, uint64_t* handle) {
         Unacquire(file);
         return error;
     }
-    *handle = NewHandle(file, writable);
+    *handle = NewHandle(file, writable, writable && (flags & O_APPEND));
     return 0;
 }
 
@@ -518,7 +518,7 @@ int PhoneFs::Create(const std::string& path, int flags, uint64_t* handle) {
         files_[target.Key()] = file;
         meta_[target.Key()] = {0, true, time(nullptr)};
     }
-    *handle = NewHandle(file, true);
+    *handle = NewHandle(file, true, flags & O_APPEND);
     return 0;
 }
 
@@ -539,9 +539,11 @@ int PhoneFs::Write(uint64_t id, const char* data, size_t size, off_t offset) {
     if (!FindHandle(id, &handle)) return -EBADF;
     if (!handle.writable) return -EBADF;
     if (offset < 0) return -EINVAL;
-    if (static_cast<uint64_t>(offset) + size > settings_.maxFileSize) return -EFBIG;
+    if (size == 0) return 0;
     OpenFile& file = *handle.file;
     std::lock_guard<std::mutex> content(file.mutex);
+    if (handle.append) offset = static_cast<off_t>(file.bytes.size());
+    if (static_cast<uint64_t>(offset) + size > settings_.maxFileSize) return -EFBIG;
     size_t end = static_cast<size_t>(offset) + size;
     if (file.bytes.size() < end) file.bytes.resize(end);
     std::memcpy(file.bytes.data() + offset, data, size);

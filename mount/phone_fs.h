@@ -105,6 +105,9 @@ class PhoneFs {
     struct Handle {
         std::shared_ptr<OpenFile> file;
         bool writable = false;
+        // O_APPEND: the kernel's idea of the end may predate the download, so writes go to
+        // the end of the copy whatever offset they come with.
+        bool append = false;
     };
     struct View {
         std::vector<std::string> order;
@@ -140,7 +143,7 @@ class PhoneFs {
                   const std::vector<uint8_t>& bytes);
     int RemoveJavaApp(int slot);
     void NoteSize(const Target& target, uint64_t size, bool touched);
-    uint64_t NewHandle(std::shared_ptr<OpenFile> file, bool writable);
+    uint64_t NewHandle(std::shared_ptr<OpenFile> file, bool writable, bool append = false);
     bool FindHandle(uint64_t id, Handle* handle);
     void KeepCopies();
     void Log(const std::string& text);

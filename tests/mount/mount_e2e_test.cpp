@@ -63,7 +63,10 @@ class MountTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (mountPid_ > 0) Unmount();
+        // Also under the sanitizers, whose findings end the program with another status.
+        if (mountPid_ > 0) {
+            EXPECT_EQ(Unmount(), 0) << ReadFileBytes(dir_.path() / "mount.log");
+        }
         sim_.Stop();
     }
 
@@ -288,4 +291,13 @@ TEST_F(MountTest, ASilentPhoneFailsWithIoErrors) {
         EXPECT_NE(ls.out.find("Input/output error"), std::string::npos) << folder << ": " << ls.out;
     }
     EXPECT_EQ(Run("ls \"$M/Custom\" | wc -l").out, "18\n");
+}
+
+TEST_F(MountTest, ABusyMountPointStaysMountedAndServing) {
+    Mount();
+    Shell busy = Run("cd \"$M/Audios\" && fusermount3 -u \"$M\"");
+    EXPECT_NE(busy.status, 0);
+    EXPECT_NE(busy.out.find("busy"), std::string::npos) << busy.out;
+    EXPECT_TRUE(Mounted());
+    EXPECT_EQ(Run("ls \"$M/Videos\"").out, "Party.3gp\nSkate.3gp\n");
 }

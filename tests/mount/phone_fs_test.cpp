@@ -139,6 +139,13 @@ TEST_F(PhoneFsTest, WritesAtAnyOffsetAndSharedByTwoWriters) {
     fs.Release(first);
     fs.Release(second);
     EXPECT_EQ(phone.Stored("Audios", "Mix.wav"), std::string("ab\0\0\0xyz!", 9));
+
+    uint64_t append = 0;  // the kernel may pass an end from before the download
+    ASSERT_EQ(fs.Open("/Audios/Beep.wav", O_WRONLY | O_APPEND, &append), 0);
+    EXPECT_EQ(fs.Write(append, "!", 1, 0), 1);
+    EXPECT_EQ(fs.Flush(append), 0);
+    fs.Release(append);
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep!");
 }
 
 TEST_F(PhoneFsTest, AFailedUploadIsAnErrorOfCloseAndLeavesNoFile) {
