@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "link/names.h"
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -18,7 +20,7 @@ bool StartsEscape(std::string_view text, size_t at) {
     return at + 2 < text.size() && text[at] == '%' && IsHex(text[at + 1]) && IsHex(text[at + 2]);
 }
 
-// C0 and C1 controls, DEL, the path separator, and '\\', which other systems read as one.
+// C0 and C1 controls, DEL and the path separator.
 bool NeedsEscape(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0) || byte == '/';
 }
@@ -27,16 +29,6 @@ void AppendEscaped(std::string* out, unsigned char byte) {
     out->push_back('%');
     out->push_back(kHexDigits[byte >> 4]);
     out->push_back(kHexDigits[byte & 15]);
-}
-
-// One Latin-1 byte as UTF-8.
-void AppendUtf8(std::string* out, unsigned char byte) {
-    if (byte < 0x80) {
-        out->push_back(static_cast<char>(byte));
-    } else {
-        out->push_back(static_cast<char>(0xC0 | (byte >> 6)));
-        out->push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -50,7 +42,7 @@ std::string LocalNameFromPhone(std::string_view phoneName) {
         if (NeedsEscape(byte) || StartsEscape(phoneName, i)) {
             AppendEscaped(&local, byte);
         } else {
-            AppendUtf8(&local, byte);
+            local += Utf8FromPhoneName(phoneName.substr(i, 1));
         }
     }
     return local;
@@ -58,24 +50,25 @@ std::string LocalNameFromPhone(std::string_view phoneName) {
 
 std::optional<std::string> PhoneNameFromLocal(std::string_view localName) {
     std::string phone;
+    size_t text = 0;  // start of the characters since the last escape
+    auto takeText = [&](size_t end) {
+        std::optional<std::string> bytes = PhoneNameFromUtf8(localName.substr(text, end - text));
+        if (bytes) phone += *bytes;
+        return bytes.has_value();
+    };
     for (size_t i = 0; i < localName.size();) {
-        auto byte = static_cast<unsigned char>(localName[i]);
-        if (StartsEscape(localName, i)) {
-            phone.push_back(
-                static_cast<char>(HexValue(localName[i + 1]) * 16 + HexValue(localName[i + 2])));
-            i += 3;
-        } else if (byte < 0x80) {
-            phone.push_back(static_cast<char>(byte));
+        if (!StartsEscape(localName, i)) {
             ++i;
-        } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < localName.size() &&
-                   (static_cast<unsigned char>(localName[i + 1]) & 0xC0) == 0x80) {
-            phone.push_back(static_cast<char>(
-                ((byte & 0x03) << 6) | (static_cast<unsigned char>(localName[i + 1]) & 0x3F)));
-            i += 2;
-        } else {
-            return std::nullopt;  // beyond Latin-1, or not UTF-8
+            continue;
         }
+        if (!takeText(i)) return std::nullopt;
+        phone.push_back(
+            static_cast<char>(HexValue(localName[i + 1]) * 16 + HexValue(localName[i + 2])));
+        i += 3;
+        text = i;
     }
+    if (!takeText(localName.size())) return std::nullopt;  // beyond Latin-1, or not UTF-8
+    // Only the name the phone's name is shown under stands for it.
     if (LocalNameFromPhone(phone) != localName) return std::nullopt;
     return phone;
 }

@@ -3,8 +3,11 @@
 //
 //   /Audios, /Images, /Videos   the phone's folders; Images and Videos hold a hidden read-only
 //                               .thumbnails/ with the phone's "Thumbnails/<name>.jpg" files
-//   /Java                       "NN Name.jar" and "NN Name.jad" per installed application
-//   /Custom                     the 18 replaceable tones under their names in the window
+//   /Java                       "NN Name.jar" and "NN Name.jad" per installed application; a
+//                               JAR written in installs into the lowest free slot, removing a
+//                               .jar removes the application, removing a .jad only that file
+//   /Custom                     the 18 replaceable tones under their names in the window; they
+//                               are replaced by writing and never removed or added
 //
 // Listings are kept for MountSettings::listingLifetime and dropped after every change made
 // here. A file is downloaded whole when first opened and served from that copy; sizes are 0
