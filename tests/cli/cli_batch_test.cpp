@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kImei = "490154203237518";
+// The start of a download request's frame: the file service, command 0x86.
+constexpr const char* kDownloadRequestHex = "ff7ddf2086";
 constexpr const char* kClosingPacketHex = "83001170000eff7ddf00822b000008007e";
 
 void Write(const fs::path& path, const std::string& bytes) {
@@ -203,14 +205,18 @@ TEST_F(CliBatch, PullTwiceTakesNothingTheSecondTime) {
     size_t before = RequestsAfter(1);
     CliRun second = Run("--json pull Audios");
     EXPECT_EQ(second.status, 0) << second.err;
+    RequestsAfter(2);
     for (const auto& file : nlohmann::json::parse(second.out)["files"]) {
         EXPECT_EQ(file["result"], "skipped");
     }
-    // No more requests than a listing alone makes: nothing was downloaded.
-    size_t pullRequests = RequestsAfter(2) - before;
-    before = RequestsAfter(2);
-    EXPECT_EQ(Run("ls Audios").status, 0);
-    EXPECT_EQ(pullRequests, RequestsAfter(3) - before);
+    std::vector<std::string> requests = sim.Requests();
+    auto downloads = [&](size_t from, size_t to) {
+        return std::count_if(
+            requests.begin() + from, requests.begin() + to,
+            [](const std::string& r) { return r.find(kDownloadRequestHex) != std::string::npos; });
+    };
+    EXPECT_EQ(downloads(0, before), 3);
+    EXPECT_EQ(downloads(before, requests.size()), 0);
     Write(work.path() / "Audios" / "one.mid", "changed here");
     EXPECT_EQ(Run("pull --force Audios").status, 0);
     EXPECT_EQ(ReadFileBytes(work.path() / "Audios" / "one.mid"), "MThd one");
