@@ -4,8 +4,9 @@
 //
 // zorvak-cli connects and disconnects around every command and the mount does not, so the
 // ratio is taken against the cli's time less its own "info" (connect and disconnect alone).
-// Each measurement is the best of five; each cp names a file not read before, so that every
-// one crosses the line.
+// Each measurement is the best of five, the cli's and the mount's runs taking turns so that a
+// busy machine weighs on both alike; each cp names a file not read before, so that every one
+// crosses the line.
 
 #include <sys/vfs.h>
 #include <sys/wait.h>
@@ -17,10 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "tests/sim/sim_process.h"
 
@@ -39,12 +38,6 @@ double TimeOf(const std::string& command) {
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (status != 0) std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
     return seconds;
-}
-
-double Best(const std::function<double(int)>& run) {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i) best = std::min(best, run(i));
-    return best;
 }
 
 bool Mounted(const fs::path& point) {
@@ -79,22 +72,15 @@ int main() {
         std::ofstream(store / "Videos" / name) << "video " << i;
     }
 
-    SimProcess sim;
-    if (!sim.Start({"--store", store.string()})) {
+    // One simulator for each, on the same files: the mount holds its port for as long as it is
+    // mounted.
+    SimProcess sim, cliSim;
+    if (!sim.Start({"--store", store.string()}) || !cliSim.Start({"--store", store.string()})) {
         std::fprintf(stderr, "mount_bench: zorvak-phonesim did not start\n");
         return 1;
     }
-    std::string cli = std::string(ZORVAK_CLI) + " --port " + sim.path() + " ";
+    std::string cli = std::string(ZORVAK_CLI) + " --port " + cliSim.path() + " ";
     std::string in = "cd '" + dir.path().string() + "' && ";
-
-    double connect = Best([&](int) { return TimeOf(cli + "info >/dev/null"); });
-    double get = Best([&](int i) {
-        return TimeOf(in + cli + "get Audios Big" + std::to_string(i) + ".bin cli.bin");
-    });
-    double put = Best([&](int i) {
-        return TimeOf(in + cli + "put Audios big.bin CliPut" + std::to_string(i) + ".bin");
-    });
-    double cliList = Best([&](int) { return TimeOf(cli + "ls Videos >/dev/null"); });
 
     std::string mount = std::string(ZORVAK_MOUNT) + " --port " + sim.path() + " " + mnt.string();
     if (std::system(mount.c_str()) != 0 || !Mounted(mnt)) {
@@ -103,21 +89,25 @@ int main() {
     }
     std::string m = "'" + mnt.string() + "/";
     double lsCold = TimeOf("ls -l " + m + "Videos' >/dev/null");
-    double lsWarm = Best([&](int) { return TimeOf("ls -l " + m + "Videos' >/dev/null"); });
     size_t shown = 0;
     for (auto it = fs::directory_iterator(mnt / "Videos"); it != fs::directory_iterator(); ++it) {
         ++shown;
     }
-    double out = Best([&](int i) {
-        return TimeOf(in + "cp " + m + "Audios/Big" + std::to_string(kRuns + i) + ".bin' mnt.bin");
-    });
-    double into = Best([&](int i) {
-        return TimeOf(in + "cp big.bin " + m + "Audios/MountPut" + std::to_string(i) + ".bin'");
-    });
-    std::system(("fusermount3 -u '" + mnt.string() + "'").c_str());
-    for (int i = 0; i < 200 && sim.Requests().back() != "83001170000eff7ddf00822b000008007e"; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    double connect = 1e9, get = 1e9, out = 1e9, put = 1e9, into = 1e9, cliList = 1e9;
+    double lsWarm = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        std::string n = std::to_string(i), later = std::to_string(kRuns + i);
+        connect = std::min(connect, TimeOf(cli + "info >/dev/null"));
+        get = std::min(get, TimeOf(in + cli + "get Audios Big" + n + ".bin cli.bin"));
+        out = std::min(out, TimeOf(in + "cp " + m + "Audios/Big" + later + ".bin' mnt.bin"));
+        put = std::min(put, TimeOf(in + cli + "put Audios big.bin CliPut" + n + ".bin"));
+        into = std::min(into, TimeOf(in + "cp big.bin " + m + "Audios/MountPut" + n + ".bin'"));
+        cliList = std::min(cliList, TimeOf(cli + "ls Videos >/dev/null"));
+        lsWarm = std::min(lsWarm, TimeOf("ls -l " + m + "Videos' >/dev/null"));
     }
+    std::system(("fusermount3 -u '" + mnt.string() + "'").c_str());
+    sim.WaitForRequest("83001170000eff7ddf00822b000008007e");  // unmounted: said goodbye
 
     std::printf("4 MiB through zorvak-phonesim, best of %d:\n", kRuns);
     std::printf("  zorvak-cli info (connect + disconnect)  %.3f s\n", connect);
