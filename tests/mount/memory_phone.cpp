@@ -25,6 +25,11 @@ void MemoryPhone::StopAnswering(LinkResult result) {
     failure_ = result;
 }
 
+void MemoryPhone::CutListingsAt(size_t count) {
+    std::lock_guard<std::mutex> held(mutex_);
+    listingBound_ = count;
+}
+
 void MemoryPhone::RefuseUploads(LinkResult result) {
     std::lock_guard<std::mutex> held(mutex_);
     uploadFailure_ = result;
@@ -60,6 +65,10 @@ FolderListing MemoryPhone::List(std::string_view folder) {
     for (const auto& [name, bytes] : folders_[std::string(folder)]) {
         // Names reached through the folder but kept elsewhere on a phone (thumbnails, tones).
         if (name.rfind("../", 0) == 0 || name.rfind("Thumbnails/", 0) == 0) continue;
+        if (listing.names.size() == listingBound_) {
+            listing.result = LinkResult::Cut;
+            break;
+        }
         listing.names.push_back(name);
     }
     return listing;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +22,8 @@ class MemoryPhone : public PhoneFiles {
 
     // From now on every request ends with result (NoReply for a pulled cable).
     void StopAnswering(LinkResult result = LinkResult::NoReply);
+    // Listings end Cut after count names, as the link ends one that reached its bound.
+    void CutListingsAt(size_t count);
     // Uploads end with result after the phone has taken nothing.
     void RefuseUploads(LinkResult result);
     // Downloads wait until ReleaseDownloads; WaitForHeldDownload returns once one waits.
@@ -41,6 +44,7 @@ class MemoryPhone : public PhoneFiles {
     std::map<std::string, std::map<std::string, Bytes>> folders_;
     LinkResult failure_ = LinkResult::Ok;
     LinkResult uploadFailure_ = LinkResult::Ok;
+    size_t listingBound_ = SIZE_MAX;
     bool holding_ = false;
     int waiting_ = 0;
     int requests_ = 0;

@@ -301,3 +301,12 @@ TEST_F(MountTest, ABusyMountPointStaysMountedAndServing) {
     EXPECT_TRUE(Mounted());
     EXPECT_EQ(Run("ls \"$M/Videos\"").out, "Party.3gp\nSkate.3gp\n");
 }
+
+TEST_F(MountTest, MountsAgainOnceThePhoneIsBack) {
+    Mount();
+    sim_.Stop();  // the cable pulled
+    EXPECT_NE(Run("ls \"$M/Audios\"").status, 0);
+    EXPECT_EQ(Unmount(), 0);
+    Mount();  // plugged in again: a new terminal for the same phone
+    EXPECT_EQ(Run("ls \"$M/Videos\"").out, "Party.3gp\nSkate.3gp\n");
+}

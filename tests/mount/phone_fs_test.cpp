@@ -81,6 +81,16 @@ TEST_F(PhoneFsTest, TheTree) {
     EXPECT_EQ(custom[17], "LowBattery Tone.mid");
 }
 
+// A folder larger than one listing carries shows the names that came whole, and they work.
+TEST_F(PhoneFsTest, ACutListingShowsWhatCame) {
+    for (int i = 0; i < 5000; ++i) phone.Store("Videos", "v" + std::to_string(10000 + i), "v");
+    phone.CutListingsAt(3000);
+    Names videos = List("/Videos");
+    ASSERT_EQ(videos.size(), 3001u);  // and .thumbnails
+    EXPECT_EQ(videos.back(), "v12999");
+    EXPECT_EQ(ReadAll("/Videos/v12999"), "v");
+}
+
 TEST_F(PhoneFsTest, ReadsServeOneDownloadedCopy) {
     struct Case {
         std::string path, content;
