@@ -68,6 +68,8 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(m_connectButton, &QPushButton::clicked, this, &CMainDlg::OnConnect);
     connect(m_disconnectButton, &QPushButton::clicked, this, &CMainDlg::OnDisconnect);
     connect(m_categoryList, &CCategoryListCtrl::Clicked, this, &CMainDlg::OnClickCategory);
+    connect(m_fileList, &CFileListCtrl::PhoneStoppedAnswering, this,
+            &CMainDlg::OnPhoneStoppedAnswering);
     m_connectText = m_connectButton->text();
     m_disconnectText = m_disconnectButton->text();
     m_worker = new ConnectionWorker(this);
@@ -146,6 +148,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
         return;
     }
     m_connected = 1;
+    m_stopReported = false;
     m_disconnectButton->setEnabled(true);
     m_connectButton->setEnabled(false);
     emit ConnectFinished();
@@ -166,6 +169,15 @@ void CMainDlg::OnDisconnect() {
     m_fileList->StopLoaders();
     if (!m_worker->StartDisconnect()) return;
     ShowBusy(m_connectText, QStringLiteral("Disconnecting..."));
+}
+
+void CMainDlg::OnPhoneStoppedAnswering() {
+    if (!m_connected || m_stopReported) return;
+    m_stopReported = true;
+    OnDisconnect();
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionLostCaption),
+                    QString::fromLatin1(kPhoneStoppedMessage), QMessageBox::Ok, this);
+    box.exec();
 }
 
 void CMainDlg::OnDisconnectFinished() {

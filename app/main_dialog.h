@@ -5,7 +5,9 @@
 // the window answers while they run: OnConnect and OnDisconnect start them and return, and
 // ConnectFinished / DisconnectFinished are emitted once the new state is shown (and, for a
 // failed connect, once its message box has been closed). Closing the window while connected
-// disconnects first (the phone leaves OBEX mode) and closes when that has ended.
+// disconnects first (the phone leaves OBEX mode) and closes when that has ended. A phone that
+// stops answering (seen by the file list, its loaders or a transfer) is told once and the link
+// let go as by Disconnect.
 #pragma once
 
 #include <QDialog>
@@ -25,6 +27,11 @@ struct ConnectResult;
 class CFileListCtrl;
 class QComboBox;
 class QPushButton;
+
+// What the user is told, once, when the phone stops answering while connected.
+constexpr const char* kConnectionLostCaption = "Connection Lost";
+constexpr const char* kPhoneStoppedMessage =
+    "The phone stopped answering. Check the cable and the phone, then connect again.";
 
 // How the dialog reaches the transfer side: the file list's drop target and its drag source.
 struct TransferHooks {
@@ -68,6 +75,7 @@ class CMainDlg : public QDialog {
     bool OnInitDialog(const TransferHooks& hooks);
     void FillPortBox();
     void SaveData();
+    void OnPhoneStoppedAnswering();
     void OnConnectProgress(int percent);
     void OnConnectFinished(const ConnectResult& result);
     void OnDisconnectFinished();
@@ -91,6 +99,7 @@ class CMainDlg : public QDialog {
     QString m_connectText;                 // the buttons' texts from the form
     QString m_disconnectText;
     bool m_closeWhenDisconnected = false;
+    bool m_stopReported = false;  // the phone's silence was told since the last connect
     int m_closeResult = 0;
     double m_unitX = 1.5;  // pixels per horizontal dialog unit
     double m_unitY = 1.625;

@@ -6,9 +6,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyledItemDelegate>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "link/connection.h"
 #include "link/file_service.h"
@@ -109,25 +107,47 @@ void CFileListCtrl::StopLoaders() {
     }
     UiLock(kLockThumb)->Wait();
     UiLock(kLockThumb)->Release();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+bool CFileListCtrl::PhoneAnswers() {
+    platform::NamedLock lg(UiLock(kLockLG));
+    // A reply cut short gives 0, a write that failed (the line gone) less.
+    return PhonePing() > 0;
+}
+
+void CFileListCtrl::ReportPhoneStopped(uint64_t token) {
+    if (token != 0 && token != LoaderRunToken.load()) return;
+    emit PhoneStoppedAnswering();
 }
 
 void CFileListCtrl::ShowCategory(int category) {
     StopLoaders();
     m_category = category;
-    {
-        platform::NamedLock lg(UiLock(kLockLG));
-        PhonePing();
-    }
+    bool answering = PhoneAnswers();
     setEnabled(true);
+    // The custom tones and the splash need nothing from the phone.
+    if (!answering && category != Custom && category != None) {
+        m_category = None;
+        FillSplash();
+        emit PhoneStoppedAnswering();
+        return;
+    }
     switch (category) {
         case Audios:
         case Images:
         case Videos:
-            FillFolder(category);
+            if (!FillFolder(category)) {
+                m_category = None;
+                FillSplash();
+                emit PhoneStoppedAnswering();
+            }
             break;
         case Java:
-            FillJava();
+            if (!FillJava()) {
+                m_category = None;
+                FillSplash();
+                emit PhoneStoppedAnswering();
+            }
             break;
         case Custom:
             FillCustomTones();
@@ -138,8 +158,10 @@ void CFileListCtrl::ShowCategory(int category) {
     }
 }
 
-void CFileListCtrl::FillFolder(int category) {
+bool CFileListCtrl::FillFolder(int category) {
     std::string listing = ListFolderUnderLG(FolderOfCategory(category));
+    // An empty listing is an empty folder only when the phone still answers.
+    if (listing.empty() && !PhoneAnswers()) return false;
     clear();
     SetLargeImageList(category == Audios ? &m_audioImages : &m_pictureImages);
     // Empty entries (an empty listing, a trailing ':') name no file and are not shown.
@@ -154,6 +176,7 @@ void CFileListCtrl::FillFolder(int category) {
     }
     setUpdatesEnabled(true);
     if (category != Audios) StartThumbnailLoader();
+    return true;
 }
 
 void CFileListCtrl::StartThumbnailLoader() {
@@ -168,8 +191,9 @@ void CFileListCtrl::StartThumbnailLoader() {
     ::StartThumbnailLoader(std::move(job));
 }
 
-void CFileListCtrl::FillJava() {
+bool CFileListCtrl::FillJava() {
     m_javaListing = ListFolderUnderLG("Java");
+    if (m_javaListing.empty() && !PhoneAnswers()) return false;
     clear();
     SetLargeImageList(&m_pictureImages);
     LoaderJob job;
@@ -178,6 +202,7 @@ void CFileListCtrl::FillJava() {
     job.category = Java;
     job.listing = m_javaListing;
     StartJavaNameLoader(std::move(job));
+    return true;
 }
 
 void CFileListCtrl::FillCustomTones() {

@@ -39,7 +39,8 @@ class CFileListCtrl : public QListWidget {
     // Stops the loader, pings the phone under "LG", enables the list and fills it for the
     // category: a folder listing for Audios, Images, Videos and Java (under "LG"), the custom
     // tones for Custom, the splash picture for anything else. Images and Videos start the
-    // thumbnail loader, Java the name loader.
+    // thumbnail loader, Java the name loader. A phone that does not answer the ping (or the
+    // ping after an empty listing) leaves the splash shown and emits PhoneStoppedAnswering.
     void ShowCategory(int category);
     int GetCategory() const { return m_category; }
 
@@ -72,6 +73,11 @@ class CFileListCtrl : public QListWidget {
     int PictureIcon() const { return m_pictureIcon; }
     int VideoIcon() const { return m_videoIcon; }
 
+    // Says that the phone stopped answering (a loader's request or a transfer broke off):
+    // emits PhoneStoppedAnswering. token: the loader run that saw it (0: not a loader); a
+    // stale run's report is dropped.
+    void ReportPhoneStopped(uint64_t token = 0);
+
     // Called by the loaders' queued calls on the GUI thread; each does nothing when token is
     // no longer the current run's.
     void ApplyThumbnail(uint64_t token, int item, const QImage& cell);
@@ -90,6 +96,10 @@ class CFileListCtrl : public QListWidget {
     // The begin-drag notification's handler (the drag source); none: items cannot be dragged.
     std::function<void()> m_beginDrag;
 
+  signals:
+    // The phone stopped answering; the owner tells the user and lets the link go.
+    void PhoneStoppedAnswering();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -99,8 +109,9 @@ class CFileListCtrl : public QListWidget {
     void startDrag(Qt::DropActions supportedActions) override;
 
   private:
-    void FillFolder(int category);
-    void FillJava();
+    bool FillFolder(int category);
+    bool PhoneAnswers();
+    bool FillJava();
     void FillCustomTones();
     void FillSplash();
     void SetLargeImageList(CImageList* images);

@@ -53,10 +53,21 @@ void PostChange(const LoaderJob& job, const LoaderLocks& locks, Change change) {
     QMetaObject::invokeMethod(job.list, std::move(change), Qt::QueuedConnection);
 }
 
+// *stopped is set when the phone stopped answering during the request.
 uint8_t* GetFileUnderLG(const LoaderLocks& locks, const char* file, const char* folder,
-                        uint32_t* size) {
+                        uint32_t* size, bool* stopped) {
     platform::NamedLock lg(locks.lg);
-    return PhoneGetFile(file, folder, size);
+    TransferReport report;
+    uint8_t* bytes = PhoneGetFile(file, folder, size, &report);
+    *stopped = report.outcome == TransferOutcome::BrokenOff;
+    return bytes;
+}
+
+// The run ends: the list hears (once, through the GUI thread) that the phone went quiet.
+void ReportStopped(const LoaderJob& job, const LoaderLocks& locks) {
+    CFileListCtrl* list = job.list;
+    uint64_t token = job.token;
+    PostChange(job, locks, [list, token] { list->ReportPhoneStopped(token); });
 }
 
 }  // namespace
@@ -70,7 +81,13 @@ void ThumbnailLoader(const LoaderJob& job) {
         QByteArray path = "Thumbnails/" + job.itemTexts[j] + ".jpg";
         if (static_cast<size_t>(path.size()) <= kMaxPhonePath) {
             uint32_t size = 0;
-            uint8_t* bytes = GetFileUnderLG(locks, path.constData(), folder, &size);
+            bool stopped = false;
+            uint8_t* bytes = GetFileUnderLG(locks, path.constData(), folder, &size, &stopped);
+            if (stopped) {
+                std::free(bytes);
+                ReportStopped(job, locks);
+                break;
+            }
             if (bytes != nullptr && size != 0) {
                 QImage picture = DecodePhonePicture(bytes, size, kThumbnailCell);
                 // A thumbnail that does not decode leaves the item its category icon.
@@ -102,7 +119,13 @@ void JavaNameLoader(const LoaderJob& job) {
         if (k == kJavaSlotRows) break;
         if (IsDescriptorEntry(entry)) {
             uint32_t size = 0;
-            uint8_t* bytes = GetFileUnderLG(locks, entry.c_str(), "Java", &size);
+            bool stopped = false;
+            uint8_t* bytes = GetFileUnderLG(locks, entry.c_str(), "Java", &size, &stopped);
+            if (stopped) {
+                std::free(bytes);
+                ReportStopped(job, locks);
+                break;
+            }
             QByteArray fileName = QByteArray::fromStdString(entry);
             int index = k;
             if (bytes == nullptr) {

@@ -332,11 +332,11 @@ class MainDialogTest : public QObject {
         ClickConnect(dialog, sim.Port());
         watch.stop();
         QVERIFY(dialog.IsConnected());
-        QVERIFY(shown.contains(QStringLiteral("Connecting...")));
-        // The handshake's progress values, as far as the watch saw them.
-        QVERIFY(!QStringList(shown.begin(), shown.end())
-                     .filter(QRegularExpression(QStringLiteral("^[0-9]+%$")))
-                     .isEmpty());
+        // "Connecting..." and then the handshake's progress values, as far as the watch saw.
+        QRegularExpression busyText(QStringLiteral("^(Connecting\\.\\.\\.|[0-9]+%)$"));
+        QStringList texts(shown.begin(), shown.end());
+        QCOMPARE(texts.filter(busyText), texts);
+        QVERIFY(!texts.filter(QRegularExpression(QStringLiteral("%$"))).isEmpty());
         QCOMPARE(Button(dialog, "connect_1000")->text(), QStringLiteral("Connect"));
         QVERIFY(Button(dialog, "disconnect_1001")->isEnabled());
     }
@@ -387,6 +387,74 @@ class MainDialogTest : public QObject {
         QCOMPARE(lines.last(), QByteArray("83001170000eff7ddf00822b000008007e"));
         platform::OpenError error = platform::OpenError::None;
         QVERIFY(platform::OpenSerialPort(sim.Port().toStdString(), &error) != nullptr);
+    }
+
+    void aPhoneThatStopsAnsweringIsToldOnce_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("killed");
+        // Killed: the line goes away. Silent: the phone answers the handshake and two
+        // requests (the Images view's ping and listing), then nothing.
+        QTest::newRow("killed") << QStringList{} << true;
+        QTest::newRow("silent") << QStringList{"--silent-after", "9"} << false;
+    }
+    void aPhoneThatStopsAnsweringIsToldOnce() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, killed);
+        PhoneSim sim;
+        if (!StartSim(sim, arguments)) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(dialog.IsConnected());
+        QSignalSpy disconnected(&dialog, &CMainDlg::DisconnectFinished);
+        int boxes = 0;
+        QString text;
+        QTimer okEveryBox;
+        connect(&okEveryBox, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            ++boxes;
+            text = box->text();
+            box->accept();
+        });
+        okEveryBox.start(10);
+        if (killed) {
+            ClickItem(dialog.CategoryList(), Images);
+            sim.Stop();
+        }
+        // The next clicks find the phone gone: one message, and the window lets go.
+        ClickItem(dialog.CategoryList(), killed ? Audios : Images);
+        ClickItem(dialog.CategoryList(), Videos);
+        QVERIFY(disconnected.count() > 0 || disconnected.wait(60000));
+        QTRY_COMPARE(boxes, 1);
+        QCOMPARE(text, QString::fromLatin1(kPhoneStoppedMessage));
+        QVERIFY(!dialog.IsConnected());
+        VerifyDisconnectedWithSplash(dialog);
+        QVERIFY(Button(dialog, "connect_1000")->isEnabled());
+        if (!killed) {  // the port was released
+            platform::OpenError error = platform::OpenError::None;
+            QVERIFY(platform::OpenSerialPort(sim.Port().toStdString(), &error) != nullptr);
+        }
+        QTest::qWait(200);
+        QCOMPARE(boxes, 1);
+    }
+
+    void aReallyEmptyFolderShowsEmptyWithoutMessage() {
+        QTemporaryDir store;
+        QVERIFY(WriteStore(store.path(), {{"Audios/", {}}, {"Images/a.jpg", "jpg"}}));
+        PhoneSim sim;
+        if (!StartSim(sim, {"--store", store.path()})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ClickConnect(dialog, sim.Port());
+        QSignalSpy stopped(dialog.FileList(), &CFileListCtrl::PhoneStoppedAnswering);
+        ClickItem(dialog.CategoryList(), Audios);
+        QCOMPARE(dialog.FileList()->GetCategory(), int(Audios));
+        QCOMPARE(dialog.FileList()->count(), 0);
+        QVERIFY(dialog.IsConnected());
+        QCOMPARE(stopped.count(), 0);
     }
 
     // With ZORVAK_SCREENSHOTS=DIR, saves the window in each view there (for the README).
