@@ -34,7 +34,8 @@ bool TakeValue(int argc, const char* const* argv, int* i, const std::string& nam
 }  // namespace
 
 const char* MountUsage() {
-    return "Usage: zorvak-mount [--port DEVICE] [--timeout SECONDS] [-f] [-o OPTIONS] MOUNTPOINT\n"
+    return "Usage: zorvak-mount [options] MOUNTPOINT\n"
+           "       zorvak-mount [--port DEVICE] [--timeout SECONDS] [-f] [-o OPTIONS] MOUNTPOINT\n"
            "Shows the phone's files as a folder: Audios, Images, Videos, Java and Custom.\n"
            "Unmount with: fusermount3 -u MOUNTPOINT\n"
            "\n"
