@@ -1,7 +1,6 @@
 #include "app/connection_worker.h"
 
 #include <QMetaObject>
-#include <atomic>
 #include <system_error>
 
 #include "link/connection.h"
@@ -10,25 +9,9 @@
 
 namespace {
 
-// The link reports handshake progress through one process-wide function; it is installed
-// only for the length of one connect and relays to that connect's receiver.
-std::atomic<const std::function<void(int)>*> progressReceiver{nullptr};
-
-void RelayProgress(int percent) {
-    const std::function<void(int)>* receiver = progressReceiver.load();
-    if (receiver != nullptr && *receiver) (*receiver)(percent);
-}
-
 ConnectResult ConnectThroughLink(const std::string& devicePath,
                                  const std::function<void(int)>& progress) {
-    progressReceiver = &progress;
-    SetProgressCallback(&RelayProgress);
-    ConnectResult result;
-    result.code = PhoneConnect(devicePath.c_str());
-    SetProgressCallback(nullptr);
-    progressReceiver = nullptr;
-    if (result.code == kPortNotOpened) result.openError = LastOpenError();
-    return result;
+    return DefaultLink().Connect(devicePath, progress);
 }
 
 void DisconnectThroughLink() {

@@ -28,7 +28,8 @@ class ConnectionWorker : public QObject {
     // How the link is tested and released. Called on the operation's thread.
     using DisconnectFunction = std::function<void()>;
 
-    // Empty functions use the program's link (PhoneConnect, PhoneIsConnected, PhoneDisconnect).
+    // Empty functions use the program's link: DefaultLink().Connect, and PhoneIsConnected then
+    // PhoneDisconnect under "LG".
     explicit ConnectionWorker(QObject* parent = nullptr, ConnectFunction connect = {},
                               DisconnectFunction disconnect = {});
     // Waits for an operation still running.

@@ -366,6 +366,19 @@ class MainDialogTest : public QObject {
         }
     }
 
+    void aSilentPhoneIsSaidNotToAnswer() {
+        PhoneSim sim;
+        if (!StartSim(sim, {"--silent"})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        MessageBoxCatcher catcher;
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(catcher.Caught());
+        QCOMPARE(catcher.title, QStringLiteral("Connection Failed"));
+        QCOMPARE(catcher.informativeText,
+                 "The phone did not answer on " + sim.Port() +
+                     ". Check that it is switched on and that the cable is plugged in.");
+    }
+
     void closingWhileConnectedSendsTheClosingPacket() {
         QTemporaryDir logDir;
         QString log = logDir.path() + "/requests";
