@@ -13,7 +13,20 @@ constexpr const char* kDescription =
     "Every command opens the port, connects, does its work and disconnects.";
 
 constexpr const char* kFooter =
-    R"(Folders: Audios, Images, Videos, Java (also Audio, Image, Video; any case).
+    R"(Arguments of each command (zorvak-cli COMMAND --help says more):
+  info                          no arguments
+  ls FOLDER                     one folder
+  get FOLDER NAME... [DEST]     DEST a file, or a folder for several; - is stdout
+  put FOLDER FILE...            or: put FOLDER FILE NAME, put FOLDER - --name NAME
+  rm FOLDER NAME...             names or patterns
+  pull [-f] FOLDER [DIR]        DIR defaults to a folder named after FOLDER
+  backup [-f] DIR               a folder to browse
+  restore [-f] DIR              a folder made by backup
+  java-ls                       no arguments
+  java-install [--slot N] FILE...  a .jar, with its .jad or .mf if given
+  java-rm SLOT                  0 to 63
+
+Folders: Audios, Images, Videos, Java (also Audio, Image, Video; any case).
 NAME arguments may be shell patterns (*, ?, [...]) matched against the phone's names; quote
 them from the shell.
 
@@ -54,7 +67,6 @@ struct Parser {
         app.get_formatter()->label("SUBCOMMANDS", "COMMANDS");
         app.get_formatter()->label("Subcommands", "Commands");
         app.require_subcommand(1);
-        app.footer(kFooter);
         app.set_version_flag("--version", std::string("zorvak-cli ") + ZORVAK_VERSION);
         app.add_option("-p,--port", call->port,
                        "the phone's port: a path (/dev/ttyACM0, /dev/rfcomm0, /dev/pts/N) or a "
@@ -71,10 +83,13 @@ struct Parser {
         app.add_flag("--json", call->json,
                      "print info, ls, java-ls and batch results as JSON on stdout");
         AddCommands();
+        // After the commands, which would inherit it.
+        app.footer(kFooter);
     }
 
-    CLI::App* Command(const char* name, const char* what) {
+    CLI::App* Command(const char* name, const char* what, const char* details = "") {
         CLI::App* command = app.add_subcommand(name, what);
+        command->footer(details);
         command->group("Commands");
         command->callback([this, name] { call->command = name; });
         return command;
@@ -85,58 +100,61 @@ struct Parser {
     }
 
     void AddCommands() {
-        Command("info", "connect, print the phone's IMEI, disconnect");
+        Command("info", "print the phone's IMEI");
         AddFolder(Command("ls", "list a phone folder, one name per line in the phone's order"));
 
-        CLI::App* get = Command(
-            "get",
-            "download files: get FOLDER NAME [DEST], or get FOLDER NAME... DEST with DEST a "
-            "folder; DEST - writes one file to stdout");
+        CLI::App* get = Command("get", "download files",
+                                "get FOLDER NAME [DEST]: DEST is a file, or a folder to put it in "
+                                "(default: the current folder); - writes the file to stdout.\n"
+                                "get FOLDER NAME... DEST: several names, or a pattern matching "
+                                "several, go into the folder DEST.");
         AddFolder(get);
         get->add_option("NAME", call->operands, "names or patterns, then DEST")->required();
         get->add_option("-d,--dest", call->dest,
                         "the folder to download into; every other argument is a NAME");
 
-        CLI::App* put = Command(
-            "put",
-            "upload files: put FOLDER FILE..., or put FOLDER FILE NAME when NAME is no local "
-            "file; FILE - reads stdin (give --name)");
+        CLI::App* put = Command("put", "upload files",
+                                "put FOLDER FILE...: each file under its own name.\n"
+                                "put FOLDER FILE NAME: the one file under NAME, when NAME is no "
+                                "local file.\n"
+                                "put FOLDER - --name NAME: stdin under NAME.");
         AddFolder(put);
         put->add_option("FILE", call->operands, "local files")->required();
         put->add_option("--name", call->name, "the phone name of the one file uploaded");
 
-        CLI::App* rm = Command("rm", "delete files (names or patterns) from a phone folder");
+        CLI::App* rm = Command("rm", "delete files (names or patterns)");
         AddFolder(rm);
         rm->add_option("NAME", call->operands, "names or patterns")->required();
 
-        CLI::App* pull =
-            Command("pull",
-                    "download every file of a folder into DIR (default: a folder named after "
-                    "FOLDER), skipping names already there");
+        CLI::App* pull = Command("pull", "download every file of a folder",
+                                 "DIR defaults to a folder named after FOLDER; files already in "
+                                 "it are skipped unless --force.");
         AddFolder(pull);
         pull->add_option("DIR", call->dest, "the local folder");
         pull->add_flag("-f,--force", call->force, "download names already there again");
 
-        CLI::App* backup =
-            Command("backup",
-                    "take everything off the phone into DIR: the four folders, the Java "
-                    "slots with their descriptors and the custom tones");
+        CLI::App* backup = Command(
+            "backup", "take everything off the phone into a folder",
+            "DIR gets Audios/, Images/ and Videos/ (with their Thumbnails/), Java/NN Name/ "
+            "(each slot's files under their phone names) and Custom tones/. Files already in "
+            "DIR are kept unless --force.");
         backup->add_option("DIR", call->dest, "the backup folder")->required();
         backup->add_flag("-f,--force", call->force, "replace files already in DIR");
 
-        CLI::App* restore =
-            Command("restore",
-                    "put a backup back: files into their folders, Java applications into "
-                    "their slots, custom tones onto their tones; nothing on the phone is "
-                    "overwritten without --force");
+        CLI::App* restore = Command(
+            "restore", "put a backup back onto the phone",
+            "Files go into their folders, Java applications into their own slots, custom tones "
+            "onto their tones. Nothing on the phone is overwritten without --force; a slot "
+            "holding another application is a failure. Files that are no part of a backup "
+            "are left alone and reported.");
         restore->add_option("DIR", call->dest, "the backup folder")->required();
         restore->add_flag("-f,--force", call->force, "overwrite files and slots on the phone");
 
         Command("java-ls", "list installed Java applications: SLOT<TAB>NAME");
-        CLI::App* install =
-            Command("java-install",
-                    "install a JAR (with its .jad or .mf if given) into the lowest free "
-                    "slot or slot N; prints 'installed in slot NN'");
+        CLI::App* install = Command("java-install", "install a Java application",
+                                    "Installs a .jar (with its .jad or .mf when given) into the "
+                                    "lowest free slot or slot N, making what is missing from "
+                                    "the JAR's manifest; prints 'installed in slot NN'.");
         install->add_option("--slot", call->slot, "the slot to overwrite, 0 to 63")
             ->check(CLI::Range(0, 63));
         install->add_option("FILE", call->operands, "the .jar, .jad, .mf files")->required();
