@@ -7,8 +7,11 @@
 #include <QPalette>
 #include <QUrl>
 
+#include "link/phone_link.h"
 #include "lists/custom_tones.h"
 #include "lists/file_list.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
 #include "transfer/java_slots.h"
 #include "transfer/transfer_dlg.h"
 
@@ -106,10 +109,29 @@ int CFileDropTarget::ChooseJavaSlot() {
                                 "install another"));
             return -1;
         }
-        std::vector<std::string> texts;
-        for (int i = 0; i < m; ++i) texts.push_back(m_owner.ItemText(i).toStdString());
-        std::vector<int> used = UsedJavaSlots(m_owner.m_javaSlots, texts);
-        return FindFreeJavaSlot(used.data(), m);
+        // The view may not have shown every application yet (its names load one by one):
+        // the folder itself says which slots are taken.
+        FolderListing listing;
+        {
+            platform::NamedLock lg(UiLock(kLockLG));
+            listing = DefaultLink().List(kJavaFolder);
+        }
+        if (StoppedAnswering(listing.result)) {
+            m_owner.ReportPhoneStopped();
+            return -1;
+        }
+        // Without a whole listing no slot is known to be free; nothing is overwritten.
+        if (listing.result != LinkResult::Ok) return -1;
+        std::vector<int> used = UsedJavaSlotsFromListing(listing.names);
+        int slot = FindFreeJavaSlot(used.data(), static_cast<int>(used.size()));
+        if (slot >= kJavaSlotCount) {
+            Tell(&m_owner, QStringLiteral("Confirm maximum Java Applications already installed"),
+                 QStringLiteral("There are 64 Java Applications installed on this phone. This is "
+                                "the maximum.\nPlease delete an application or overwrite one to "
+                                "install another"));
+            return -1;
+        }
+        return slot;
     }
     QByteArray name = m_owner.ItemText(dropped);
     if (!Ask(&m_owner, QStringLiteral("Confirm Replace Java Application"),

@@ -106,6 +106,21 @@ std::vector<int> UsedJavaSlots(const int* javaSlots, const std::vector<std::stri
     return used;
 }
 
+std::vector<int> UsedJavaSlotsFromListing(const std::vector<std::string>& names) {
+    std::vector<bool> taken(kJavaSlotCount, false);
+    for (const std::string& name : names) {
+        bool slotName = name.size() > 3 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+                        std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '.';
+        int slot = slotName ? (name[0] - '0') * 10 + (name[1] - '0') : kJavaSlotCount;
+        if (slot < kJavaSlotCount) taken[slot] = true;
+    }
+    std::vector<int> used;
+    for (int slot = 0; slot < kJavaSlotCount; ++slot) {
+        if (taken[slot]) used.push_back(slot);
+    }
+    return used;
+}
+
 std::string SlotFileName(int slot, std::string_view suffix) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", slot);

@@ -50,6 +50,12 @@ int JavaSlotOfItem(const int* javaSlots, int item, std::string_view itemText);
 // stale rows past the written ones are never read. Feed the result to FindFreeJavaSlot.
 std::vector<int> UsedJavaSlots(const int* javaSlots, const std::vector<std::string>& itemTexts);
 
+// The slots a listing of the Java folder shows in use, ascending, each once: every name made of
+// two decimal digits, a dot and anything after it ("07.jar", "07.jad", "07.mnf"), so that an
+// application counts whatever the Java view has shown of it so far, and a slot keeping only
+// a .jar or a .mnf is never taken for free. Feed the result to FindFreeJavaSlot.
+std::vector<int> UsedJavaSlotsFromListing(const std::vector<std::string>& names);
+
 // ---- Naming the files of an install ----
 
 // "%02d" + suffix, such as "07.jar".

@@ -246,3 +246,24 @@ TEST_F(JarManifest, CorruptDataIsNoManifest) {
 }
 
 }  // namespace
+
+TEST(UsedJavaSlotsFromListing, EveryFileOfASlotCounts) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<int> used;
+        int free;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, 0},
+        {{"contentInfo", "pushlist"}, {}, 0},
+        {{"00.jad", "00.jar", "01.jad", "03.jar"}, {0, 1, 3}, 2},
+        {{"02.mnf", "00.jar", "01.JAR"}, {0, 1, 2}, 3},
+        {{"5.jad", "100.jad", "ab.jad", "07", "07.", "99.jad"}, {}, 0},
+        {{"63.jad", "00.jad"}, {0, 63}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> used = UsedJavaSlotsFromListing(c.names);
+        EXPECT_EQ(used, c.used);
+        EXPECT_EQ(FindFreeJavaSlot(used.data(), static_cast<int>(used.size())), c.free);
+    }
+}

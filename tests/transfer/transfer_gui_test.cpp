@@ -204,7 +204,10 @@ class TransferGuiTest : public QObject {
                              Local("three.bin", QByteArray())};
         BoxAnswerer boxes;
         QVERIFY(Drop(files, QPoint(20, 20)));
-        QVERIFY(boxes.texts.isEmpty());
+        // No request makes an empty file on the phone: it is reported, not taken as sent.
+        QCOMPARE(boxes.texts,
+                 QStringList{"These files did not reach the phone completely:\nthree.bin"});
+        QVERIFY(!OnPhoneExists(folder + "/three.bin"));
         QCOMPARE(OnPhone(folder + "/one.bin"), Pattern(9000, 1));
         QCOMPARE(OnPhone(folder + "/two.bin"), Pattern(10, 2));
         QCOMPARE(m_shown.size(), 3);
@@ -343,6 +346,32 @@ class TransferGuiTest : public QObject {
         QVERIFY(!OnPhoneExists("Java/contentInfo"));
         QVERIFY(!OnPhoneExists("Java/pushlist"));
         QCOMPARE(OnPhone("Java/00.jar"), QByteArray("PK"));  // the others stay
+    }
+
+    void javaDropBeforeTheNamesHaveLoadedTakesAFreeSlot() {
+        // Six applications on a slow line: the drop comes while their names are still loading,
+        // and the application in slot 02 is never taken for free.
+        QList<StoreFile> files = EmptyPhone();
+        for (int slot = 0; slot < 6; ++slot) {
+            QString base = QString::asprintf("Java/%02d", slot);
+            files += {{base + ".jad", Descriptor(qPrintable(QString("App %1").arg(slot)))},
+                      {base + ".jar", "PK"}};
+        }
+        if (!Connect(files, {"--baud", "9600"})) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Java);
+        QTRY_VERIFY_WITH_TIMEOUT(m_list->count() >= 1, kWait);
+        QVERIFY(m_list->count() < 6);
+        QString jarPath = m_local.filePath("Game.jar");
+        QVERIFY(WriteJarWithManifest(jarPath.toStdString(), kManifest.toStdString()));
+        BoxAnswerer boxes;
+        QVERIFY(Drop({jarPath}, Beside()));
+        QVERIFY(boxes.texts.isEmpty());
+        QFile jar(jarPath);
+        QVERIFY(jar.open(QIODevice::ReadOnly));
+        QCOMPARE(OnPhone("Java/06.jar"), jar.readAll());
+        for (int slot = 0; slot < 6; ++slot) {
+            QCOMPARE(OnPhone(QString::asprintf("Java/%02d.jar", slot)), QByteArray("PK"));
+        }
     }
 
     void javaOverwriteAsksFirst_data() {
