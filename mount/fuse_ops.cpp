@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr unsigned kLargestRequest = 1u << 20;  // the kernel's bound on one FUSE request
+
 PhoneFs& Fs() {
     return *static_cast<PhoneFs*>(fuse_get_context()->private_data);
 }
@@ -23,6 +25,9 @@ void* Init(fuse_conn_info* conn, fuse_config* cfg) {
     // Without it an open with O_TRUNC arrives as a separate truncate to 0, which would upload
     // an empty file (which the phone cannot hold) before the first write.
     conn->want |= FUSE_CAP_ATOMIC_O_TRUNC;
+    // Whole files move at once: larger requests mean fewer trips through the kernel.
+    conn->max_write = kLargestRequest;
+    conn->max_readahead = kLargestRequest;
     // Sizes are 0 until a file is first downloaded: the kernel must ask again rather than
     // serve a cached 0, so a read past it reaches us and sees the real size.
     cfg->attr_timeout = 0;

@@ -271,7 +271,7 @@ void PhoneFs::FillFile(const Target& target, bool writable, uint64_t size, struc
     out->st_gid = settings_.gid;
     out->st_size = static_cast<off_t>(size);
     out->st_blocks = static_cast<blkcnt_t>((size + 511) / 512);
-    out->st_blksize = 4096;
+    out->st_blksize = 1 << 20;  // tools size their buffers by it; the copy is whole anyway
     time_t mtime = started_;
     std::lock_guard<std::mutex> held(mutex_);
     auto meta = meta_.find(target.Key());
