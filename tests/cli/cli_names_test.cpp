@@ -19,7 +19,9 @@ TEST(CliNames, FoldersAndTheirAliases) {
         SCOPED_TRACE(c.argument);
         std::optional<std::string> folder = cli::PhoneFolder(c.argument);
         ASSERT_EQ(folder.has_value(), c.folder != nullptr);
-        if (c.folder) EXPECT_EQ(*folder, c.folder);
+        if (c.folder) {
+            EXPECT_EQ(*folder, c.folder);
+        }
     }
 }
 
@@ -65,7 +67,9 @@ TEST(CliNames, LocalNamesStayInsideAndNeverMeet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phone);
         EXPECT_EQ(cli::LocalNameFor(c.phone), c.local);
-        if (c.local) EXPECT_EQ(cli::PhoneNameForLocal(*c.local), c.phone);
+        if (c.local) {
+            EXPECT_EQ(cli::PhoneNameForLocal(*c.local), c.phone);
+        }
     }
     // Two names that would show alike still land apart.
     EXPECT_NE(cli::LocalNameFor("a\x01"), cli::LocalNameFor("a%01"));

@@ -4,12 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "platform/memory_port.h"
 
 namespace {
+
+// The log with each line's "[SSSS.mmm] " stamp checked and taken off.
+std::string WithoutStamps(const std::string& log) {
+    std::istringstream lines(log);
+    std::string plain;
+    for (std::string line; std::getline(lines, line);) {
+        size_t end = line.find("] ");
+        bool stamped = line.size() > 6 && line[0] == '[' && end != std::string::npos &&
+                       line[end - 4] == '.' &&
+                       std::isdigit(static_cast<unsigned char>(line[end - 1]));
+        plain += (stamped ? line.substr(end + 2) : "unstamped: " + line) + "\n";
+    }
+    return plain;
+}
 
 TEST(WireLog, PassesBytesThroughAndLogsEachCall) {
     auto memory = std::make_unique<platform::MemoryPort>();
@@ -28,11 +42,10 @@ TEST(WireLog, PassesBytesThroughAndLogsEachCall) {
     EXPECT_EQ(port.DiscardUntilQuiet(), 2u);
     EXPECT_EQ(inner->quietWaits, 1);
 
-    std::regex expected(
-        "\\[ *\\d+\\.\\d{3}\\] > 83 00 7e ff\n"
-        "\\[ *\\d+\\.\\d{3}\\] < a0 7d 5e\n"
-        "\\[ *\\d+\\.\\d{3}\\] < \\(2 late bytes dropped\\)\n");
-    EXPECT_TRUE(std::regex_match(log.str(), expected)) << log.str();
+    EXPECT_EQ(WithoutStamps(log.str()),
+              "> 83 00 7e ff\n"
+              "< a0 7d 5e\n"
+              "< (2 late bytes dropped)\n");
 }
 
 }  // namespace
