@@ -4,7 +4,7 @@
 //
 // zorvak-cli connects and disconnects around every command and the mount does not, so the
 // ratio is taken against the cli's time less its own "info" (connect and disconnect alone).
-// Each measurement is the best of five, the cli's and the mount's runs taking turns so that a
+// Each measurement is the best of nine, the cli's and the mount's runs taking turns so that a
 // busy machine weighs on both alike; each cp names a file not read before, so that every one
 // crosses the line.
 
@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr size_t kFileSize = 4u << 20;
 constexpr int kFolderNames = 1500;
 
