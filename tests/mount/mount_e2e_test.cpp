@@ -138,7 +138,7 @@ class MountTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MountTest, ListsEveryFolder) {
-    Mount();
+    ASSERT_NO_FATAL_FAILURE(Mount());
     struct Case {
         std::string folder, listing;
     } cases[] = {
@@ -165,7 +165,7 @@ TEST_F(MountTest, ListsEveryFolder) {
 TEST_F(MountTest, CopiesOutAndIn) {
     WriteBytes(dir_.path() / "song.bin", RandomBytes(100000, 1));
     WriteBytes(dir_.path() / "tone.mid", RandomBytes(3000, 2));
-    Mount();
+    ASSERT_NO_FATAL_FAILURE(Mount());
     struct Case {
         std::string command, local, stored;
     } cases[] = {
@@ -188,7 +188,7 @@ TEST_F(MountTest, CopiesOutAndIn) {
 }
 
 TEST_F(MountTest, RsyncTwiceTransfersNothingTheSecondTime) {
-    Mount();
+    ASSERT_NO_FATAL_FAILURE(Mount());
     Shell first = Run("rsync -a \"$M/Audios/\" out/");
     ASSERT_EQ(first.status, 0) << first.out;
     for (const auto& entry : fs::directory_iterator(store_ / "Audios")) {
@@ -204,7 +204,7 @@ TEST_F(MountTest, RsyncTwiceTransfersNothingTheSecondTime) {
 TEST_F(MountTest, AJarCopiedInIsInstalledAndRemovedAsAWhole) {
     ASSERT_TRUE(WriteJarWithManifest((dir_.path() / "racer.jar").string(),
                                      "Manifest-Version: 1.0\nMIDlet-Name: Racer\n"));
-    Mount();
+    ASSERT_NO_FATAL_FAILURE(Mount());
     Shell cp = Run("cp racer.jar \"$M/Java/Racer.jar\"");
     ASSERT_EQ(cp.status, 0) << cp.out;
     EXPECT_EQ(ReadFileBytes(store_ / "Java/02.jar"), ReadFileBytes(dir_.path() / "racer.jar"));
@@ -222,7 +222,7 @@ TEST_F(MountTest, AJarCopiedInIsInstalledAndRemovedAsAWhole) {
 }
 
 TEST_F(MountTest, RefusalsAnswerWithTheirErrno) {
-    Mount();
+    ASSERT_NO_FATAL_FAILURE(Mount());
     struct Case {
         std::string command, message;
     } cases[] = {
@@ -244,7 +244,7 @@ TEST_F(MountTest, RefusalsAnswerWithTheirErrno) {
 // The cable pulled during a download: cp fails and leaves nothing, and the mount still answers.
 TEST_F(MountTest, APulledCableFailsTheCopyAndTheMountStillAnswers) {
     WriteBytes(store_ / "Audios/Long.bin", RandomBytes(400000, 3));
-    Mount({"--baud", "115200"});
+    ASSERT_NO_FATAL_FAILURE(Mount({"--baud", "115200"}));
     size_t before = sim_.Requests().size();
     FILE* copy = popen(("cd '" + dir_.path().string() + "' && timeout 60 cp '" +
                         (mnt_ / "Audios/Long.bin").string() + "' long.bin 2>&1")
@@ -274,7 +274,7 @@ TEST_F(MountTest, APulledCableFailsTheCopyAndTheMountStillAnswers) {
 }
 
 TEST_F(MountTest, UnmountSendsTheClosingPacket) {
-    Mount();
+    ASSERT_NO_FATAL_FAILURE(Mount());
     ASSERT_EQ(Run("ls \"$M/Audios\" >/dev/null").status, 0);
     EXPECT_EQ(Unmount(), 0);
     EXPECT_TRUE(sim_.WaitForRequest(kClosingPacket));
@@ -284,7 +284,7 @@ TEST_F(MountTest, UnmountSendsTheClosingPacket) {
 // A phone that goes quiet after the handshake: the first listing waits out the time-out, and
 // everything after it fails at once.
 TEST_F(MountTest, ASilentPhoneFailsWithIoErrors) {
-    Mount({"--silent-after", "7"});
+    ASSERT_NO_FATAL_FAILURE(Mount({"--silent-after", "7"}));
     for (const char* folder : {"Audios", "Java", "Images/.thumbnails"}) {
         Shell ls = Run(std::string("ls \"$M/") + folder + "\"");
         EXPECT_NE(ls.status, 0) << folder;
@@ -294,7 +294,7 @@ TEST_F(MountTest, ASilentPhoneFailsWithIoErrors) {
 }
 
 TEST_F(MountTest, ABusyMountPointStaysMountedAndServing) {
-    Mount();
+    ASSERT_NO_FATAL_FAILURE(Mount());
     Shell busy = Run("cd \"$M/Audios\" && fusermount3 -u \"$M\"");
     EXPECT_NE(busy.status, 0);
     EXPECT_NE(busy.out.find("busy"), std::string::npos) << busy.out;
@@ -303,10 +303,10 @@ TEST_F(MountTest, ABusyMountPointStaysMountedAndServing) {
 }
 
 TEST_F(MountTest, MountsAgainOnceThePhoneIsBack) {
-    Mount();
+    ASSERT_NO_FATAL_FAILURE(Mount());
     sim_.Stop();  // the cable pulled
     EXPECT_NE(Run("ls \"$M/Audios\"").status, 0);
     EXPECT_EQ(Unmount(), 0);
-    Mount();  // plugged in again: a new terminal for the same phone
+    ASSERT_NO_FATAL_FAILURE(Mount());  // plugged in again: a new terminal for the same phone
     EXPECT_EQ(Run("ls \"$M/Videos\"").out, "Party.3gp\nSkate.3gp\n");
 }
