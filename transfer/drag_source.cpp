@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTimer>
 #include <cstdlib>
 
@@ -59,8 +60,10 @@ bool ButtonHeld(Qt::MouseButton button) {
 
 QString SafeLocalName(const QString& phoneName) {
     QString name = phoneName;
-    name.replace(u'/', u'_');
-    name.replace(QChar(u'\0'), u'_');
+    for (QChar& c : name) {
+        // Control characters would reach file names, terminals and the uri-list's lines.
+        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
+    }
     if (name.isEmpty() || name == u"." || name == u"..") name.replace(u'.', u'_').prepend(u'_');
     return name;
 }
@@ -112,9 +115,16 @@ bool CPhoneDataSource::hasFormat(const QString& mimeType) const {
 QVariant CPhoneDataSource::retrieveData(const QString& mimeType, QMetaType) const {
     if (mimeType != kUriList) return {};
     if (m_source->QueryContinueDrag() == 1 && m_source->m_rendered == 0) {
-        Download();
+        // Marked first: a request that comes through the download dialog's event loop must
+        // not start a second download.
         m_source->m_rendered = 1;
+        // The dialog gets its own Escape and clicks.
+        qApp->removeEventFilter(m_source);
+        Download();
+        m_downloadEnded = true;
     }
+    // While the download runs there is nothing to hand over yet.
+    if (m_source->m_rendered == 1 && !m_downloadEnded) return QByteArray();
     return m_names->GetDropFiles();
 }
 
@@ -126,8 +136,12 @@ void CPhoneDataSource::Download() const {
     CTransferDlg dialog(m_names, kModeDownload, m_mainWindow);
     dialog.SetPhoneFolder(folder);
     if (m_category == Custom) dialog.SetFixedTarget("NonNULL");
+    // The target is waiting for its data: failures are told once it has them.
+    dialog.DeferFailureReport();
     dialog.DoModal();
     ++m_downloads;
+    TellLater(m_mainWindow, QMessageBox::Warning, QString::fromLatin1(kTransferFailedCaption),
+              dialog.FailureText());
     // Only the files that arrived are handed over: a path to a file that is not there would
     // only make the target fail.
     m_names->BuildDropFiles([&dialog](int i) { return dialog.Downloaded(i); });
@@ -137,18 +151,33 @@ void CPhoneDataSource::Download() const {
     }
 }
 
-void TellWhereFilesAre(QWidget* parent, const QString& folder) {
+void TellLater(QWidget* parent, int icon, const QString& title, const QString& text) {
+    if (text.isEmpty()) return;
     // Not while the data is being handed over: the target is still waiting for it.
     QPointer<QWidget> owner = parent;
-    QTimer::singleShot(0, qApp, [owner, folder] {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Files Downloaded"),
-                        QStringLiteral("The files were downloaded into the folder\n") +
-                            QDir::toNativeSeparators(folder) +
-                            QStringLiteral("\nIf they did not arrive where you dropped them, "
-                                           "you will find them there."),
-                        QMessageBox::Ok, owner);
+    QTimer::singleShot(0, qApp, [owner, icon, title, text] {
+        QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text, QMessageBox::Ok, owner);
         box.exec();
     });
+}
+
+void TellWhereFilesAre(QWidget* parent, const QString& folder) {
+    TellLater(parent, QMessageBox::Information, QStringLiteral("Files Downloaded"),
+              QStringLiteral("The files were downloaded into the folder\n") +
+                  QDir::toNativeSeparators(folder) +
+                  QStringLiteral("\nIf they did not arrive where you dropped them, "
+                                 "you will find them there."));
+}
+
+QString UniqueLocalName(const QString& name, QSet<QString>* taken) {
+    QString unique = name;
+    int dot = name.lastIndexOf(u'.');
+    if (dot <= 0) dot = name.size();
+    for (int n = 2; taken->contains(unique); ++n) {
+        unique = name.left(dot) + QStringLiteral(" (%1)").arg(n) + name.mid(dot);
+    }
+    taken->insert(unique);
+    return unique;
 }
 
 int OnBeginDragFiles(CFileListCtrl& list) {
@@ -163,10 +192,12 @@ int OnBeginDragFiles(CFileListCtrl& list) {
     current.mkpath(QStringLiteral("temp"));
     const QString temp = current.absoluteFilePath(QStringLiteral("temp"));
     auto names = std::make_unique<CDropFileList>();
+    QSet<QString> taken;
     while (cursor != 0) {
         int item = list.NextSelected(cursor);
         QByteArray phoneName = list.ItemText(item);
-        names->AddPath(temp + u'/' + SafeLocalName(QString::fromLatin1(phoneName)), phoneName);
+        QString local = UniqueLocalName(SafeLocalName(QString::fromLatin1(phoneName)), &taken);
+        names->AddPath(temp + u'/' + local, phoneName);
     }
     names->BuildDropFiles();
 

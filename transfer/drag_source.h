@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -81,11 +82,21 @@ class CPhoneDataSource : public QMimeData {
     std::unique_ptr<CDropFileList> m_ownedNames;
     std::unique_ptr<CFileDropSource> m_ownedSource;
     mutable int m_downloads = 0;
+    mutable bool m_downloadEnded = false;
     mutable bool m_anyDownloaded = false;
 };
 
-// The local name a phone file is saved under: no '/', never "", "." or "..".
+// The local name a phone file is saved under: no '/' and no control character (each becomes
+// '_'), never "", "." or "..".
 QString SafeLocalName(const QString& phoneName);
+
+// name, or when *taken holds it already, name with " (2)", " (3)", ... before its extension:
+// two phone names never share a local file. Adds the result to *taken.
+QString UniqueLocalName(const QString& name, QSet<QString>* taken);
+
+// Shows a message box with icon (a QMessageBox::Icon), title and text once the current event
+// has been handled; nothing when text is empty.
+void TellLater(QWidget* parent, int icon, const QString& title, const QString& text);
 
 // Tells the user that the dragged files are in folder, in case the drop target did not take
 // them. Shown once the current event has been handled.

@@ -65,19 +65,40 @@ Buffer ReadWholeFile(const QString& path, uint32_t* length) {
     return bytes;
 }
 
-// Writes the bytes to path + ".part" and renames it to path once they are all on disk, so a
+// A download's local file: path + ".part" is created before anything is fetched (a file that
+// cannot be created costs no transfer) and renamed to path once every byte is on disk, so a
 // failure never leaves a short or empty file under the real name.
-bool WriteWholeFile(const QString& path, const uint8_t* data, size_t size) {
-    QByteArray target = QFile::encodeName(path);
-    QByteArray part = target + ".part";
-    FILE* out = std::fopen(part.constData(), "wb");
-    if (out == nullptr) return false;
-    bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
-    written = std::fclose(out) == 0 && written;
-    if (written && std::rename(part.constData(), target.constData()) == 0) return true;
-    std::remove(part.constData());
-    return false;
-}
+class PartFile {
+  public:
+    explicit PartFile(const QString& path)
+        : m_target(QFile::encodeName(path)), m_part(m_target + ".part") {
+        m_out = std::fopen(m_part.constData(), "wb");
+    }
+    ~PartFile() {
+        if (m_out != nullptr) std::fclose(m_out);
+        if (!m_committed) std::remove(m_part.constData());
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    bool IsOpen() const { return m_out != nullptr; }
+
+    // Writes the bytes and gives the file its real name; false (and no file) on any failure.
+    bool Commit(const uint8_t* data, size_t size) {
+        if (m_out == nullptr) return false;
+        bool written = size == 0 || std::fwrite(data, 1, size, m_out) == size;
+        written = std::fclose(m_out) == 0 && written;
+        m_out = nullptr;
+        m_committed = written && std::rename(m_part.constData(), m_target.constData()) == 0;
+        return m_committed;
+    }
+
+  private:
+    QByteArray m_target;
+    QByteArray m_part;
+    FILE* m_out = nullptr;
+    bool m_committed = false;
+};
 
 class HeldLock {
   public:
@@ -136,7 +157,7 @@ int CTransferDlg::DoModal() {
     exec();
     // The worker's last touch of the dialog was ending it; it returns right after.
     if (m_worker.joinable()) m_worker.join();
-    ReportFailures();
+    if (!m_failureReportDeferred) ReportFailures();
     return 0;
 }
 
@@ -179,13 +200,18 @@ void CTransferDlg::EndDialog(int result) {
         this, [this, result] { done(result); }, Qt::BlockingQueuedConnection);
 }
 
-void CTransferDlg::ReportFailures() {
-    if (m_failed.isEmpty()) return;
+QString CTransferDlg::FailureText() const {
+    if (m_failed.isEmpty()) return QString();
     QString text = m_mode == kModeDownload
                        ? QStringLiteral("These files could not be downloaded from the phone:\n")
                        : QStringLiteral("These files did not reach the phone completely:\n");
-    text += m_failed.join(u'\n');
-    QMessageBox::warning(parentWidget(), QStringLiteral("File Transfer Failed"), text);
+    return text + m_failed.join(u'\n');
+}
+
+void CTransferDlg::ReportFailures() {
+    if (m_failed.isEmpty()) return;
+    QMessageBox::warning(parentWidget(), QString::fromLatin1(kTransferFailedCaption),
+                         FailureText());
 }
 
 void CTransferDlg::UploadWorker(CTransferDlg* dlg) {
@@ -287,6 +313,12 @@ void CTransferDlg::DownloadBatch() {
         }
         ShowFile(localName, i, n);
 
+        PartFile local(path);
+        if (!local.IsOpen()) {
+            m_failed.append(localName);
+            if (m_cancel.load()) break;
+            continue;
+        }
         uint32_t size = 0;
         TransferReport report;
         Buffer bytes;
@@ -296,7 +328,7 @@ void CTransferDlg::DownloadBatch() {
             PhonePing();
         }
         bool whole = report.outcome == TransferOutcome::Complete &&
-                     WriteWholeFile(path, bytes.get(), bytes ? size : 0);
+                     local.Commit(bytes.get(), bytes ? size : 0);
         m_downloaded[i] = whole;
         if (!whole) m_failed.append(localName);
         bytes.reset();

@@ -40,6 +40,8 @@ constexpr int SlotMode(int slot) {
 // dialog is gone.
 void UpdateFileProgress(int percent);
 
+constexpr const char* kTransferFailedCaption = "File Transfer Failed";
+
 class CTransferDlg : public QDialog {
     Q_OBJECT
 
@@ -57,8 +59,13 @@ class CTransferDlg : public QDialog {
     void SetFixedTarget(const char* target) { m_fixedTarget = target; }
 
     // Runs the dialog until its worker ends it, then tells the user in one message box about
-    // every file that failed. Returns 0.
+    // every file that failed (unless DeferFailureReport was called). Returns 0.
     int DoModal();
+    // DoModal shows no message; the caller reports FailureText when it suits (a drag-out
+    // reports after the drop target has its data).
+    void DeferFailureReport() { m_failureReportDeferred = true; }
+    // After DoModal: the message about the files that failed, or "" when none did.
+    QString FailureText() const;
 
     // After DoModal: what the batch did.
     bool Cancelled() const { return m_cancel.load() != 0; }
@@ -104,6 +111,7 @@ class CTransferDlg : public QDialog {
     const char* m_phoneFolder = nullptr;
     const char* m_fixedTarget = nullptr;
     std::thread m_worker;
+    bool m_failureReportDeferred = false;
     // Written by the worker, read on the GUI thread after it has been joined.
     QStringList m_failed;
     QList<bool> m_downloaded;

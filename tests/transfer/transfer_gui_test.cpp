@@ -570,13 +570,15 @@ class TransferGuiTest : public QObject {
         QCOMPARE(got.readAll(), OnPhone(phoneFile));
         QVERIFY(!QFileInfo::exists(temp.filePath("missing.mid")));
         QVERIFY(!QFileInfo::exists(temp.filePath("missing.mid.part")));
+        // Told once the target has its data, not while it waits.
+        QVERIFY(boxes.texts.isEmpty());
         if (category == Custom) {
             // Not a custom tone's name: nothing to fetch, and the user is told.
-            QCOMPARE(boxes.texts.size(), 1);
+            QTRY_COMPARE(boxes.texts.size(), 1);
         } else {
-            QCOMPARE(boxes.texts,
-                     QStringList{"These files could not be downloaded from the phone:\n"
-                                 "missing.mid"});
+            QTRY_COMPARE(boxes.texts,
+                         QStringList{"These files could not be downloaded from the phone:\n"
+                                     "missing.mid"});
         }
         QCOMPARE(data.urls(), dropped);
         QCOMPARE(data.Downloads(), 1);  // once per drag
@@ -599,6 +601,71 @@ class TransferGuiTest : public QObject {
         QVERIFY(boxes.texts.isEmpty());  // not while the data is handed over
         QTRY_COMPARE_WITH_TIMEOUT(boxes.titles, QStringList{"Files Downloaded"}, kWait);
         QVERIFY(boxes.texts[0].contains(temp.path()));
+    }
+
+    // A target that asks again while the download runs (through the dialog's event loop) gets
+    // nothing yet and starts no second download; the drag's filter leaves the dialog its
+    // Escape, which cancels after the file in progress.
+    void aTargetAskingDuringTheDownloadStartsNoSecond() {
+        QList<StoreFile> files = EmptyPhone();
+        files += {{"Audios/one.mid", Pattern(3000, 1)}, {"Audios/two.mid", Pattern(3000, 2)}};
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        QTemporaryDir temp;
+        CDropFileList names;
+        names.AddPath(temp.filePath("one.mid"), "one.mid");
+        names.AddPath(temp.filePath("two.mid"), "two.mid");
+        names.BuildDropFiles();
+        CFileDropSource source(Qt::LeftButton);
+        source.m_buttonHeld = [] { return false; };
+        qApp->installEventFilter(&source);
+        CPhoneDataSource data(&names, Audios, &source, nullptr);
+        QList<QList<QUrl>> askedMeanwhile;
+        CTransferDlg::SetObserver([&](CTransferDlg& dlg) {
+            m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), 0});
+            askedMeanwhile.append(data.urls());
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        });
+        QList<QUrl> handed = data.urls();
+        qApp->removeEventFilter(&source);
+        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+            m_shown.append(
+                {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
+        });
+        QCOMPARE(askedMeanwhile, QList<QList<QUrl>>{{}});
+        QCOMPARE(data.Downloads(), 1);
+        QCOMPARE(m_shown.size(), 1);  // cancelled by Escape after the first file
+        QCOMPARE(handed, QList<QUrl>{QUrl::fromLocalFile(temp.filePath("one.mid"))});
+        QCOMPARE(data.urls(), handed);
+        QCOMPARE(data.Downloads(), 1);
+    }
+
+    // A local file that cannot be created is skipped without asking the phone for it; the
+    // others arrive, and the failure is told once after the hand-over.
+    void anUncreatableLocalFileIsSkipped() {
+        QList<StoreFile> files = EmptyPhone();
+        files += {{"Audios/zzunwritable.mid", Pattern(500, 1)}, {"Audios/fine.mid", "fine"}};
+        QString log = m_local.filePath("skip.log");
+        if (!Connect(files, {"--log", log})) QSKIP("zorvak-phonesim is not available");
+        QTemporaryDir temp;
+        CDropFileList names;
+        names.AddPath(temp.filePath("no-such-folder/zzunwritable.mid"), "zzunwritable.mid");
+        names.AddPath(temp.filePath("fine.mid"), "fine.mid");
+        names.BuildDropFiles();
+        CFileDropSource source(Qt::LeftButton);
+        source.m_buttonHeld = [] { return false; };
+        CPhoneDataSource data(&names, Audios, &source, nullptr);
+        BoxAnswerer boxes;
+        QCOMPARE(data.urls(), QList<QUrl>{QUrl::fromLocalFile(temp.filePath("fine.mid"))});
+        QVERIFY(boxes.texts.isEmpty());
+        QTRY_COMPARE(boxes.texts, QStringList{"These files could not be downloaded from the "
+                                              "phone:\nzzunwritable.mid"});
+        QFile requests(log);
+        QVERIFY(requests.open(QIODevice::ReadOnly));
+        QByteArray sent = requests.readAll();
+        QVERIFY(sent.contains(QByteArray("fine").toHex()) ||
+                sent.contains(QByteArray("\0f\0i\0n\0e", 8).toHex()));
+        QVERIFY(!sent.contains(QByteArray("zzunwritable").toHex()));
+        QVERIFY(!sent.contains(QByteArray("\0z\0z\0u\0n", 8).toHex()));
     }
 
     void dragWithoutViewDownloadsNothing() {
@@ -624,8 +691,11 @@ class TransferGuiTest : public QObject {
         QDir::setCurrent(work.path());
         // The store cannot hold names with '/' or "..": they come from the listing here.
         m_list->clear();
-        for (const char* name : {"a.mid", "b/../c.mid", "d.mid", ".."}) m_list->addItem(name);
-        for (int i : {0, 1, 3}) m_list->item(i)->setSelected(true);
+        for (const char* name : {"a.mid", "b/../c.mid", "d.mid", "..", "dup_x.mid", "dup/x.mid",
+                                 "tab\tbell\a.mid", "dup/x.mid"}) {
+            m_list->addItem(name);
+        }
+        for (int i : {0, 1, 3, 4, 5, 6, 7}) m_list->item(i)->setSelected(true);
         QStringList paths;
         QList<QByteArray> phoneNames;
         // The drag lives until its deferred deletion, whether exec returned at once (offscreen)
@@ -650,8 +720,12 @@ class TransferGuiTest : public QObject {
         QDir::setCurrent(before);
         QCOMPARE(result, 0);
         QVERIFY(QFileInfo(temp).isDir());
-        QCOMPARE(paths, (QStringList{temp + "/a.mid", temp + "/b_.._c.mid", temp + "/___"}));
-        QCOMPARE(phoneNames, (QList<QByteArray>{"a.mid", "b/../c.mid", ".."}));
+        // Two phone names never share a local file.
+        QCOMPARE(paths, (QStringList{temp + "/a.mid", temp + "/b_.._c.mid", temp + "/___",
+                                     temp + "/dup_x.mid", temp + "/dup_x (2).mid",
+                                     temp + "/tab_bell_.mid", temp + "/dup_x (3).mid"}));
+        QCOMPARE(phoneNames, (QList<QByteArray>{"a.mid", "b/../c.mid", "..", "dup_x.mid",
+                                                "dup/x.mid", "tab\tbell\a.mid", "dup/x.mid"}));
     }
 
     void safeLocalNames() {
@@ -661,6 +735,7 @@ class TransferGuiTest : public QObject {
         QCOMPARE(SafeLocalName(""), QString("_"));
         QCOMPARE(SafeLocalName("../../etc/passwd"), QString(".._.._etc_passwd"));
         QCOMPARE(SafeLocalName("Snake"), QString("Snake"));
+        QCOMPARE(SafeLocalName("a\nb\rc\x7f\x01.mid"), QString("a_b_c__.mid"));
     }
 
     void deleteKeyInFolderViews_data() {
@@ -788,8 +863,9 @@ class TransferGuiTest : public QObject {
         CPhoneDataSource data(&names, Audios, &source, nullptr);
         BoxAnswerer boxes;
         QVERIFY(data.urls().isEmpty());
-        QCOMPARE(boxes.texts,
-                 QStringList{"These files could not be downloaded from the phone:\nlong.wav"});
+        QVERIFY(boxes.texts.isEmpty());
+        QTRY_COMPARE(boxes.texts,
+                     QStringList{"These files could not be downloaded from the phone:\nlong.wav"});
         QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList());
     }
 };
