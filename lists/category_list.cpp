@@ -45,7 +45,6 @@ CCategoryListCtrl::CCategoryListCtrl(QWidget* parent) : QListWidget(parent) {
     setAccessibleName(QStringLiteral("Categories"));
     setItemDelegate(new NoFocusFrameDelegate(this));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Qt::white);
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }

@@ -50,7 +50,6 @@ class CellItemDelegate : public QStyledItemDelegate {
 
 void ShowSelectionWithoutFocus(QWidget* widget) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, Qt::white);
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }

@@ -14,10 +14,9 @@ namespace {
 std::mutex devilGuard;
 ILuint boundImage = 0;
 
-QImage FlattenOntoWhite(const uint8_t* rgba, int width, int height);
+QImage CopyRgba(const uint8_t* rgba, int width, int height);
 
-// Loads the bytes into the bound image and copies it out, flattened onto white. Caller holds
-// devilGuard.
+// Loads the bytes into the bound image and copies it out. Caller holds devilGuard.
 QImage LoadIntoBoundImage(ILenum type, const void* bytes, size_t count) {
     if (bytes == nullptr || count == 0 || count > 0x7fffffff) return {};
     ilBindImage(boundImage);
@@ -31,22 +30,18 @@ QImage LoadIntoBoundImage(ILenum type, const void* bytes, size_t count) {
     int height = ilGetInteger(IL_IMAGE_HEIGHT);
     const ILubyte* data = ilGetData();
     if (width <= 0 || height <= 0 || data == nullptr) return {};
-    return FlattenOntoWhite(data, width, height);
+    return CopyRgba(data, width, height);
 }
 
-// The lists keep no mask: transparent parts of a picture show the lists' white background.
-// Done by hand, so that the copy out of DevIL's buffer is the only pass over the pixels.
-QImage FlattenOntoWhite(const uint8_t* rgba, int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
+// The one pass over the pixels, out of DevIL's buffer; transparency is kept so that the
+// pictures sit on whatever background the theme gives the lists.
+QImage CopyRgba(const uint8_t* rgba, int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const uint8_t* pixel = rgba + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x, pixel += 4) {
-            int alpha = pixel[3];
-            auto blend = [alpha](int colour) {
-                return (colour * alpha + 255 * (255 - alpha)) / 255;
-            };
-            line[x] = qRgb(blend(pixel[0]), blend(pixel[1]), blend(pixel[2]));
+            line[x] = qRgba(pixel[0], pixel[1], pixel[2], pixel[3]);
         }
     }
     return image;
@@ -78,9 +73,9 @@ QImage LoadPngResource(int id) {
 }
 
 QImage FitIntoCell(const QImage& picture, QSize cell) {
-    if (picture.size() == cell && picture.format() == QImage::Format_RGB32) return picture;
-    QImage result(cell, QImage::Format_RGB32);
-    result.fill(Qt::white);
+    if (picture.size() == cell) return picture;
+    QImage result(cell, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
     if (picture.isNull()) return result;
     QImage scaled = picture;
     if (picture.width() > cell.width() || picture.height() > cell.height()) {

@@ -2,8 +2,8 @@
 // lists/phone_picture.h) into the one image that start-up binds for the whole run.
 // DevIL is not thread-safe and that image is shared, so every DevIL call in the program goes
 // through these functions, which hold one mutex of their own (the decode lock) while they use
-// DevIL. Any thread may call them. Decoded pictures come back as opaque RGB32 QImages with any
-// transparency flattened onto white (the lists keep no mask); any thread may hold them.
+// DevIL. Any thread may call them. Decoded pictures come back as ARGB32 QImages with their
+// transparency kept, so that they sit on the theme's background; any thread may hold them.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +24,6 @@ QImage DecodePng(const QByteArray& bytes);
 // PNG. A null QImage when the resource is missing or does not decode.
 QImage LoadPngResource(int id);
 
-// The picture on a white cell of that size: scaled down to fit with its aspect kept when it is
-// larger, centred. The lists keep no mask, so transparency is flattened onto white.
+// The picture on a transparent cell of that size: scaled down to fit with its aspect kept when
+// it is larger, centred.
 QImage FitIntoCell(const QImage& picture, QSize cell);

@@ -1,6 +1,7 @@
 // The main dialog driven as the user drives it, against zorvak-phonesim on a pseudo-terminal.
 #include "app/main_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -470,10 +471,24 @@ class MainDialogTest : public QObject {
         QCOMPARE(stopped.count(), 0);
     }
 
-    // With ZORVAK_SCREENSHOTS=DIR, saves the window in each view there (for the README).
+    // With ZORVAK_SCREENSHOTS=DIR, saves the window in each view there (for the README); with
+    // ZORVAK_SCREENSHOTS_DARK=1 too, under a dark theme.
     void savesScreenshotsOfTheViews() {
         QString folder = qEnvironmentVariable("ZORVAK_SCREENSHOTS");
         if (folder.isEmpty()) QSKIP("ZORVAK_SCREENSHOTS is not set");
+        if (qEnvironmentVariableIsSet("ZORVAK_SCREENSHOTS_DARK")) {
+            QApplication::setStyle(QStringLiteral("Fusion"));
+            QPalette dark;
+            dark.setColor(QPalette::Window, QColor(45, 45, 48));
+            dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+            dark.setColor(QPalette::Base, QColor(30, 30, 30));
+            dark.setColor(QPalette::Text, QColor(230, 230, 230));
+            dark.setColor(QPalette::Button, QColor(60, 60, 64));
+            dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+            dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
+            dark.setColor(QPalette::HighlightedText, Qt::white);
+            QApplication::setPalette(dark);
+        }
         PhoneSim sim;
         if (!StartSim(sim, {})) QSKIP("zorvak-phonesim is not available");
         CMainDlg dialog(nullptr, sim.Port());

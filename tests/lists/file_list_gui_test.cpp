@@ -1,4 +1,5 @@
 // The file list's views and its background loaders against zorvak-phonesim.
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -6,6 +7,7 @@
 
 #include "../app/phone_sim_fixture.h"
 #include "link/connection.h"
+#include "lists/category_list.h"
 #include "lists/custom_tones.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
@@ -113,10 +115,10 @@ class FileListGuiTest : public QObject {
             QImage decoded = LoadPngResource(id);
             QImage reference(QStringLiteral(":/pictures/%1.png").arg(id));
             QVERIFY2(!decoded.isNull(), qPrintable(QString::number(id)));
-            QCOMPARE(decoded, reference.convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(decoded, reference.convertToFormat(QImage::Format_ARGB32));
         }
-        QImage icon = LoadPngResource(128);  // transparent corners become the lists' white
-        QCOMPARE(QColor(icon.pixel(0, 0)), QColor(Qt::white));
+        QImage icon = LoadPngResource(128);  // transparent corners stay transparent
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
     }
 
     void thumbnailsDecodeByTheirContent() {
@@ -130,6 +132,30 @@ class FileListGuiTest : public QObject {
                                    static_cast<size_t>(junk.size()))
                     .isNull());
         QVERIFY(DecodePhonePicture(nullptr, 0).isNull());
+    }
+
+    void listsTakeTheirColoursFromThePalette() {
+        // A dark theme: the lists draw on its background with its text, nothing forced white.
+        QPalette saved = QApplication::palette();
+        QPalette dark = saved;
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        QApplication::setPalette(dark);
+        CFileListCtrl files;
+        CCategoryListCtrl categories;
+        for (QWidget* list : {static_cast<QWidget*>(&files), static_cast<QWidget*>(&categories)}) {
+            QCOMPARE(list->palette().color(QPalette::Base), QColor(30, 30, 30));
+            QCOMPARE(list->palette().color(QPalette::Text), QColor(230, 230, 230));
+            // The selection still shows when the list has no focus.
+            QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
+                     list->palette().color(QPalette::Active, QPalette::Highlight));
+        }
+        files.InitFileList();
+        files.resize(500, 400);
+        QImage shown = files.grab().toImage();
+        QApplication::setPalette(saved);
+        // The splash picture sits on the dark background: its corner shows the Base colour.
+        QCOMPARE(QColor(shown.pixel(shown.width() - 3, shown.height() - 3)), QColor(30, 30, 30));
     }
 
     void audiosShowTheirIconsByName() {
@@ -201,7 +227,7 @@ class FileListGuiTest : public QObject {
         // A thumbnail is fitted into the cell with its aspect kept: 40 x 30 sits centred.
         QImage cell = m_list->item(0)->icon().pixmap(QSize(50, 50)).toImage();
         QCOMPARE(cell.size(), QSize(50, 50));
-        QCOMPARE(QColor(cell.pixel(2, 2)), QColor(Qt::white));
+        QCOMPARE(qAlpha(cell.pixel(2, 2)), 0);  // the list's own background shows there
         QVERIFY(qRed(cell.pixel(25, 25)) > 200 && qGreen(cell.pixel(25, 25)) < 60);
     }
 
