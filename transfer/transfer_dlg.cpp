@@ -157,6 +157,11 @@ int CTransferDlg::DoModal() {
     exec();
     // The worker's last touch of the dialog was ending it; it returns right after.
     if (m_worker.joinable()) m_worker.join();
+    {
+        // The link reports to no dialog once this one has ended.
+        HeldLock lg(kLockLG);
+        SetProgressCallback(nullptr);
+    }
     if (!m_failureReportDeferred) ReportFailures();
     return 0;
 }
