@@ -85,16 +85,18 @@ class Launch {
     int reportFd_ = -1;
 };
 
+// The connection failure's own text on a line of its own, as zorvak-cli prints it, and what a
+// Linux user needs to know about a port that did not open.
 std::string ConnectionMessage(const ConnectResult& result, const std::string& devicePath) {
-    std::string message = "zorvak-mount: " + std::string(ConnectionFailureMessage(result.code));
+    std::string message = std::string(ConnectionFailureMessage(result.code)) + "\n";
     if (result.code == kPortNotOpened) {
         std::string local = platform::LocalDevicePath(devicePath);
-        message += " (" + local + ": " + platform::DescribeOpenError(result.openError);
+        message += "(" + local + ": " + platform::DescribeOpenError(result.openError);
         std::string group = platform::DeviceGroup(local);
         if (!group.empty()) message += "; join the group " + group;
-        message += ")";
+        message += ")\n";
     }
-    return message + "\n";
+    return message;
 }
 
 int Serve(const MountOptions& options, Launch& launch) {

@@ -310,3 +310,19 @@ TEST_F(MountTest, MountsAgainOnceThePhoneIsBack) {
     ASSERT_NO_FATAL_FAILURE(Mount());  // plugged in again: a new terminal for the same phone
     EXPECT_EQ(Run("ls \"$M/Videos\"").out, "Party.3gp\nSkate.3gp\n");
 }
+
+TEST_F(MountTest, AConnectionThatFailsSaysWhyAndMountsNothing) {
+    ASSERT_TRUE(sim_.Start({"--store", store_.string(), "--obex-error"}));
+    struct Case {
+        std::string port, message;
+    } cases[] = {
+        {"/dev/zorvak-no-such-port", "Failed to open com port. Check com port setting\n"},
+        {sim_.path(), "Failed to initiate OBEX connection\n"},
+    };
+    for (const Case& c : cases) {
+        Shell mount = Run(std::string(ZORVAK_MOUNT) + " --port " + c.port + " \"$M\"");
+        EXPECT_EQ(mount.status, 3) << c.port;
+        EXPECT_EQ(mount.out.substr(0, c.message.size()), c.message) << mount.out;
+        EXPECT_FALSE(Mounted());
+    }
+}
