@@ -123,15 +123,15 @@ int StatFs(const char*, struct statvfs* out) {
     return 0;
 }
 
-// Modes, owners, links and special files: the phone has none of them.
+// Links and special files: the phone has none of them.
 int NotPermitted() {
     return -EPERM;
 }
-int Chmod(const char* path, mode_t mode, fuse_file_info*) {
-    return path ? Fs().ChangeMode(path, mode) : NotPermitted();
+int Chmod(const char* path, mode_t, fuse_file_info*) {
+    return path ? Fs().ChangeOwnerOrMode(path) : 0;
 }
-int Chown(const char*, uid_t, gid_t, fuse_file_info*) {
-    return NotPermitted();
+int Chown(const char* path, uid_t, gid_t, fuse_file_info*) {
+    return path ? Fs().ChangeOwnerOrMode(path) : 0;
 }
 int Symlink(const char*, const char*) {
     return NotPermitted();

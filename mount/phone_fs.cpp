@@ -775,11 +775,13 @@ int PhoneFs::MakeDirectory(const std::string& path) {
     return -EPERM;  // the phone's folders are fixed
 }
 
-int PhoneFs::ChangeMode(const std::string& path, mode_t mode) {
-    struct stat now {};
-    if (int error = GetAttributes(path, nullptr, &now)) return error;
-    // Asking for the mode a file has already (cp -p, mv) is no change; others the phone lacks.
-    return (mode & 07777) == (now.st_mode & 07777) ? 0 : -EPERM;
+int PhoneFs::ChangeOwnerOrMode(const std::string& path) {
+    Place place;
+    if (int error = Locate(path, &place)) return error;
+    if (place.level != Place::Entry) return 0;
+    Target target;
+    if (int error = FindEntry(place, &target, nullptr)) return error;
+    return target.kind == Kind::Thumbnail ? -EACCES : 0;
 }
 
 int PhoneFs::RemoveDirectory(const std::string& path) {

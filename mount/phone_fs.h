@@ -87,8 +87,10 @@ class PhoneFs {
     int MakeDirectory(const std::string& path);
     int RemoveDirectory(const std::string& path);
     int SetModifiedTime(const std::string& path, time_t mtime);
-    // 0 when mode is the mode the entry has; -EPERM otherwise (the phone keeps no modes).
-    int ChangeMode(const std::string& path, mode_t mode);
+    // Modes and owners: the phone keeps none, so a change is accepted and has no effect (as
+    // vfat's "quiet" does), which lets cp -p and rsync -a copy in; the entry must exist, and
+    // thumbnails stay read-only (-EACCES).
+    int ChangeOwnerOrMode(const std::string& path);
 
     enum Section { kAudios, kImages, kVideos, kJava, kCustom, kSectionCount };
 

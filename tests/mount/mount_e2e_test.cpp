@@ -199,6 +199,15 @@ TEST_F(MountTest, RsyncTwiceTransfersNothingTheSecondTime) {
     Shell second = Run("rsync -a --itemize-changes \"$M/Audios/\" out/");
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.out, "");
+
+    // And in: rsync's temporary file renamed gets "cross-device", so rsync copies and deletes.
+    fs::create_directories(dir_.path() / "in");
+    WriteBytes(dir_.path() / "in/Take.bin", RandomBytes(20000, 4));
+    Shell in = Run("chmod 600 in/Take.bin && rsync -a in/ \"$M/Images/\"");
+    EXPECT_EQ(in.status, 0) << in.out;
+    EXPECT_EQ(ReadFileBytes(store_ / "Images/Take.bin"),
+              ReadFileBytes(dir_.path() / "in/Take.bin"));
+    EXPECT_EQ(Run("ls -A \"$M/Images\" | grep -c Take").out, "1\n");  // no temporary left
 }
 
 TEST_F(MountTest, AJarCopiedInIsInstalledAndRemovedAsAWhole) {

@@ -200,8 +200,9 @@ TEST_F(PhoneFsTest, ProperErrors) {
         {"rename a file", fs.Rename("/Audios/Beep.wav", "/Audios/Bell.wav"), -EXDEV},
         {"rename an application", fs.Rename("/Java/00 Snake.jar", "/Java/x.jar"), -EPERM},
         {"rename a folder", fs.Rename("/Audios", "/Sounds"), -EPERM},
-        {"change a mode", fs.ChangeMode("/Audios/Beep.wav", 0755), -EPERM},
-        {"keep a mode", fs.ChangeMode("/Audios/Beep.wav", 0644), 0},
+        {"mode or owner, kept by no phone", fs.ChangeOwnerOrMode("/Audios/Beep.wav"), 0},
+        {"mode of a thumbnail", fs.ChangeOwnerOrMode("/Images/.thumbnails/Beach.jpg.jpg"), -EACCES},
+        {"mode of a missing file", fs.ChangeOwnerOrMode("/Audios/None.wav"), -ENOENT},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
 
