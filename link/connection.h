@@ -22,8 +22,10 @@ constexpr const char* kConnectionFailedCaption = "Connection Failed";
 
 // Opens the port (devicePath as "\\.\" + port name, or a local path), runs the AT handshake
 // and the five opening packets, and starts the keep-alive thread. Returns kConnected or a
-// failure code; every failure leaves no port open. Called on the caller's thread, only while
-// no port is open; takes no lock.
+// failure code; every failure leaves no port open. What the opening packets' replies hold is
+// not examined, but the first one the phone leaves unanswered fails the connect with kNoObex
+// at once (PhoneLink::Connect says the phone did not answer). Runs on the caller's thread
+// under the link lock, only while no port is open.
 int PhoneConnect(const char* devicePath);
 
 // Why the port did not open on the last kPortNotOpened, for the user's benefit.

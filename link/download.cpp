@@ -176,8 +176,9 @@ class Download {
             run_.result = ended == LinkResult::Ok ? LinkResult::BrokenOff : ended;
             return std::move(run_);
         }
-        // A lone escape byte at the very end is half a byte: the file is not whole.
-        bool whole = received_ == size_ && !heldEscape_;
+        // An escape byte held back for a partner that never came is counted nowhere, so a
+        // file that lacks it is short of its size.
+        bool whole = received_ == size_;
         run_.report.outcome = whole ? TransferOutcome::Complete : TransferOutcome::BrokenOff;
         run_.result =
             whole ? LinkResult::Ok : (ended == LinkResult::Ok ? LinkResult::BrokenOff : ended);

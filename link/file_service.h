@@ -19,10 +19,12 @@ struct TransferReport {
     uint32_t bytes = 0;  // file bytes received or sent
 };
 
-// The folder's names separated by ':' and ended by a zero, in a 16384-byte buffer that every
-// listing overwrites. Reports progress 50, then 100. Always zero-terminated: a listing the
-// phone breaks off holds what arrived before (empty when nothing did); a longer one is cut
-// to 16383 characters. Any thread; the text stays valid until the next listing.
+// The folder's names separated by ':' and ended by a zero, in a buffer owned by the default
+// link that every listing overwrites and that grows with the listing up to the link's bound
+// (LinkState::listingLimit; a longer listing is cut there). Reports progress 50, then 100.
+// Always zero-terminated: a listing the phone breaks off holds what arrived before (empty when
+// nothing did), possibly ending in part of a name; PhoneLink::List leaves such a part out and
+// says how the listing ended. Any thread; the text stays valid until the next listing.
 char* PhoneListFolder(const char* folder);
 
 // 1 when the phone confirmed the deletion (0xA0), else 0 (also for a failed exchange, and for
@@ -32,16 +34,18 @@ int PhoneDeleteFile(const char* folder, const char* file);
 // The file's bytes in a buffer the caller frees with std::free, *size set to the announced
 // size; null with *size = 0xFFFFFFFF when not found or failed, null with *size = 0 when
 // nothing arrived. A download that ended early still returns its buffer (zero-filled past what
-// arrived); report, when given, tells a complete download from a broken one. An empty file
-// gives null, *size = 0 and Complete. Names over 231 characters together are not asked for:
-// null, *size = 0xFFFFFFFF, Refused. Data beyond the announced size is dropped.
+// arrived), unless the continuation that failed was the fourth of its run: then it fails.
+// report, when given, tells a complete download from a broken one. An empty file gives null,
+// *size = 0 and Complete. Names over 231 characters together, or holding ':', are not asked
+// for: null, *size = 0xFFFFFFFF, Refused. Data beyond the announced size is dropped.
 uint8_t* PhoneGetFile(const char* file, const char* folder, uint32_t* size,
                       TransferReport* report = nullptr);
 
 // Writes length bytes of data as file into folder. Always returns 1, as callers expect;
 // report, when given, says whether every packet went out and was answered without an error
-// (BrokenOff: the line failed and the rest was not sent; Refused: an error reply, or a name
-// over 254 characters, which is not sent). Allocates nothing; uses about 12 KiB of stack.
+// (BrokenOff: the line failed and the rest was not sent; Refused: an error reply, a name over
+// 254 characters or holding ':', or an empty file, none of which is sent). Allocates nothing;
+// uses about 12 KiB of stack.
 int PhonePutFile(const char* file, const char* folder, uint32_t length, const uint8_t* data,
                  TransferReport* report = nullptr);
 

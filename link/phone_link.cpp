@@ -69,10 +69,19 @@ struct PhoneLink::State {
         return keepAliveStop;
     }
 
+    // Sleeps up to milliseconds; true when told to stop meanwhile.
+    bool SleepUnlessStopped(int milliseconds) {
+        std::unique_lock<std::mutex> guard(keepAliveGuard);
+        return keepAliveWake.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                      [this] { return keepAliveStop; });
+    }
+
     void KeepAliveLoop() {
         for (;;) {
-            while (!lock->WaitFor(kLockPollMs)) {
-                if (StopRequested()) return;
+            // Never blocks on the link lock: whoever holds it may be about to stop this thread.
+            if (!lock->TryWait()) {
+                if (SleepUnlessStopped(kLockPollMs)) return;
+                continue;
             }
             if (StopRequested()) {
                 lock->Release();
@@ -80,11 +89,7 @@ struct PhoneLink::State {
             }
             SendPing(*link);
             lock->Release();
-            std::unique_lock<std::mutex> guard(keepAliveGuard);
-            if (keepAliveWake.wait_for(guard, std::chrono::milliseconds(kKeepAliveIntervalMs),
-                                       [this] { return keepAliveStop; })) {
-                return;
-            }
+            if (SleepUnlessStopped(kKeepAliveIntervalMs)) return;
         }
     }
 

@@ -89,7 +89,9 @@ class PhoneLink {
     int Timeout() const;
 
     // Opens the port, runs the handshake and starts the keep-alive. Only while not connected.
-    // progress receives the specified values 14 ... 100.
+    // The first step the phone leaves unanswered ends the connect: one time-out, not five.
+    // progress receives the specified values 14 ... 100 (the link's ProgressCallback when
+    // progress is empty).
     ConnectResult Connect(const std::string& devicePath,
                           const std::function<void(int percent)>& progress = {});
     // Stops and joins the keep-alive, sends the closing packet, closes the port. Safe to call
@@ -100,6 +102,11 @@ class PhoneLink {
     // The IMEI read by the last successful handshake ("" before any).
     std::string Imei() const;
 
+    // Every operation fails fast: once an exchange went unanswered for the time-out it ends
+    // with NoReply. After such an exchange the next one first waits for the line to stay quiet
+    // for one time-out and drops what arrives, so a late reply never answers a later request.
+    // Names are the phone's bytes (link/names.h); one it cannot carry gives BadName unsent. A
+    // phone that answers "busy" is pinged and asked again for up to 30 s, then StillBusy.
     LinkResult Ping();
     FolderListing List(std::string_view folder);
     FileDownload Get(std::string_view folder, std::string_view name,

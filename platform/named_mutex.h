@@ -3,7 +3,6 @@
 // one release per wait. They are process-local.
 #pragma once
 
-#include <chrono>
 #include <mutex>
 
 namespace platform {
@@ -11,14 +10,12 @@ namespace platform {
 class NamedMutex {
   public:
     void Wait() { mutex_.lock(); }
-    // Waits at most milliseconds; true when the mutex is now held (release it once).
-    bool WaitFor(int milliseconds) {
-        return mutex_.try_lock_for(std::chrono::milliseconds(milliseconds));
-    }
+    // Takes the mutex only when that needs no wait; true when it is now held (release it once).
+    bool TryWait() { return mutex_.try_lock(); }
     void Release() { mutex_.unlock(); }
 
   private:
-    std::recursive_timed_mutex mutex_;
+    std::recursive_mutex mutex_;
 };
 
 // Returns the mutex of that name, creating it (not owned) when it does not exist yet.

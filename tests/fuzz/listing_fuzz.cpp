@@ -1,9 +1,10 @@
 // Folder listings and deletions against arbitrary replies: every listing ends, stays inside
-// its buffer and is zero-terminated.
+// its buffer and is zero-terminated, and its names are neither empty nor hold a separator.
 #include <cstring>
 
 #include "fuzz_link.h"
 #include "link/file_service.h"
+#include "link/operations.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::InputReader in(data, size);
@@ -15,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (result != 0 && result != 1) __builtin_trap();
     } else {
         char* listing = PhoneListFolder("Audios");
-        if (!std::memchr(listing, 0, 16384)) __builtin_trap();
+        size_t length = std::strlen(listing);
+        if (length > Link().listingLimit) __builtin_trap();
+        for (const std::string& name : SplitListing({listing, length}, true)) {
+            if (name.empty() || name.find(':') != std::string::npos) __builtin_trap();
+        }
     }
     Link().port.reset();
     return 0;

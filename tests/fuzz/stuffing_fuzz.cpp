@@ -30,8 +30,8 @@ void UnstuffAtRangeEnd(const uint8_t* data, size_t size) {
 }
 
 // The same through the link: the input as the data of a continuation reply served by the
-// in-memory port. A range ending in 0x7D takes the reply's frame end as its partner, and the
-// stored bytes are what UnstuffBytes makes of the range.
+// in-memory port. A lone 0x7D that ends the range waits for a partner in the next reply, which
+// never comes; the stored bytes are what UnstuffBytes makes of the rest.
 void UnstuffThroughTheLink(const uint8_t* data, size_t size) {
     if (size == 0 || size > 2040) return;
     platform::MemoryPort& port = fuzzing::FreshLink();
@@ -52,8 +52,13 @@ void UnstuffThroughTheLink(const uint8_t* data, size_t size) {
     uint32_t fileSize = 0;
     uint8_t* file = PhoneGetFile("00.jad", "Java", &fileSize, nullptr);
     std::vector<uint8_t> expected(size);
-    int n = UnstuffBytes(expected.data(), continuation.data() + 4, static_cast<int>(size));
-    if (!file || fileSize != 4096 || std::memcmp(file, expected.data(), n) != 0) {
+    int count = static_cast<int>(size);
+    for (int i = 0; i < count; i += data[i] == 0x7D ? 2 : 1) {
+        if (data[i] == 0x7D && i == count - 1) --count;  // the lone escape is held back
+    }
+    int n = UnstuffBytes(expected.data(), continuation.data() + 4, count);
+    if (n == 0 ? (file || fileSize != 0)
+               : (!file || fileSize != 4096 || std::memcmp(file, expected.data(), n) != 0)) {
         __builtin_trap();
     }
     std::free(file);

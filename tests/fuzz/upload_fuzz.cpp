@@ -107,8 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     TransferReport report;
     Check(PhonePutFile(file.c_str(), folder.c_str(), static_cast<uint32_t>(data.size()),
                        data.data(), &report) == 1);
-    Check(report.outcome == TransferOutcome::Complete && report.bytes == data.size());
-    CheckPackets(port.writes, folder, file, data);
+    // An empty file cannot be written: nothing is sent and the report says so.
+    if (data.empty()) {
+        Check(report.outcome == TransferOutcome::Refused && port.writes.empty());
+    } else {
+        Check(report.outcome == TransferOutcome::Complete && report.bytes == data.size());
+        CheckPackets(port.writes, folder, file, data);
+    }
     Link().port.reset();
     return 0;
 }
