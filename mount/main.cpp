@@ -47,6 +47,8 @@ class Launch {
             char chunk[256];
             ssize_t got;
             while ((got = read(ends[0], chunk, sizeof chunk)) > 0) report.append(chunk, got);
+            // A failed mount ends the child too: wait for it, so no zombie outlives us.
+            if (report.empty() || report[0] != 0) waitpid(child, nullptr, 0);
             if (report.empty()) {
                 std::cerr << "zorvak-mount: the mount ended before it was ready\n";
                 _exit(kExitFailed);
