@@ -206,7 +206,9 @@ TEST_F(CliBatch, PullTwiceTakesNothingTheSecondTime) {
     CliRun second = Run("--json pull Audios");
     EXPECT_EQ(second.status, 0) << second.err;
     RequestsAfter(2);
-    for (const auto& file : nlohmann::json::parse(second.out)["files"]) {
+    nlohmann::json secondFiles = nlohmann::json::parse(second.out)["files"];
+    EXPECT_EQ(secondFiles.size(), 3u);
+    for (const auto& file : secondFiles) {
         EXPECT_EQ(file["result"], "skipped");
     }
     std::vector<std::string> requests = sim.Requests();
