@@ -2,7 +2,8 @@
 // records the longest time between two of its ticks (the longest stall) while:
 //   - the Images view fills with 300 extra pictures' thumbnails;
 //   - the window connects to a phone that never answers (until its "Connection Failed");
-//   - the window disconnects from a phone that stopped answering after the handshake.
+//   - the window disconnects from a phone that stopped answering after the handshake;
+//   - a view is opened on a phone that stopped answering (printed, not held to the target).
 //   responsiveness_bench [simulator options...]   e.g. --baud 115200 for a paced line
 // Prints the figures; the target is no stall over 50 ms.
 #include <QApplication>
@@ -159,6 +160,31 @@ qint64 MeasureDisconnectFromStopped() {
     return stall;
 }
 
+// A view clicked after the phone went quiet: the ping and listing run on the GUI thread (by
+// design), so this stall is the link's time-out, until the window says so and lets go.
+qint64 MeasureViewOfStoppedPhone() {
+    PhoneSim stopped;
+    if (!StartSim(stopped, {"--silent-after", "7"})) return -1;
+    CMainDlg dialog(nullptr, stopped.Port());
+    dialog.show();
+    ConnectAndWait(dialog);
+    if (!dialog.IsConnected()) return -1;
+    MessageBoxCatcher catcher;  // the one message is closed as it comes
+    qint64 took = 0;
+    qint64 stall = MeasureUntil(
+        dialog, &CMainDlg::DisconnectFinished,
+        [&] {
+            dialog.CategoryList()->setCurrentRow(Images);
+            dialog.OnClickCategory();
+        },
+        &took);
+    std::printf(
+        "longest GUI stall opening a view of a stopped phone:   %lld ms over %lld ms "
+        "(the link's time-out; not held to the target)\n",
+        (long long)stall, (long long)took);
+    return stall;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,5 +212,6 @@ int main(int argc, char** argv) {
         if (stall < 0) return 1;
         worst = std::max(worst, stall);
     }
+    if (MeasureViewOfStoppedPhone() < 0) return 1;
     return worst <= kTargetMs ? 0 : 2;
 }
