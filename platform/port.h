@@ -39,17 +39,20 @@ class Port {
     // script of what is still to come (tests) keep it.
     virtual void DiscardPending() {}
 
-    // Reads and drops bytes until the line has stayed silent for one whole time-out, or failed.
-    // Returns the bytes dropped.
+    // Reads and drops bytes until the line has stayed silent for one whole time-out, or failed,
+    // or two replies of the longest length went by (a line that never falls quiet must not
+    // hold the caller for ever). Returns the bytes dropped.
     virtual size_t DiscardUntilQuiet() {
+        constexpr size_t kMostDropped = 2 * 65535;
         uint8_t sink[256];
         size_t dropped = 0;
-        for (;;) {
+        while (dropped < kMostDropped) {
             long n = Read(sink, sizeof sink);
             if (n <= 0) return dropped;
             dropped += static_cast<size_t>(n);
             if (static_cast<size_t>(n) < sizeof sink) return dropped;
         }
+        return dropped;
     }
 };
 

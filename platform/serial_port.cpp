@@ -136,9 +136,10 @@ class SerialPort : public Port {
 
     bool Flush() override { return tcdrain(fd_) == 0; }
 
+    // Bounded, so that a line that never stops sending cannot keep the caller here.
     void DiscardPending() override {
         uint8_t sink[256];
-        while (read(fd_, sink, sizeof sink) > 0) {
+        for (int reads = 0; reads < 256 && read(fd_, sink, sizeof sink) > 0; ++reads) {
         }
     }
 
