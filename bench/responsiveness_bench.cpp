@@ -3,7 +3,7 @@
 //   - the Images view fills with 300 extra pictures' thumbnails;
 //   - the window connects to a phone that never answers (until its "Connection Failed");
 //   - the window disconnects from a phone that stopped answering after the handshake;
-//   - a view is opened on a phone that stopped answering (printed, not held to the target).
+//   - a view is opened on a phone that stopped answering (until the window has let it go).
 //   responsiveness_bench [simulator options...]   e.g. --baud 115200 for a paced line
 // Prints the figures; the target is no stall over 50 ms.
 #include <QApplication>
@@ -160,8 +160,8 @@ qint64 MeasureDisconnectFromStopped() {
     return stall;
 }
 
-// A view clicked after the phone went quiet: the ping and listing run on the GUI thread (by
-// design), so this stall is the link's time-out, until the window says so and lets go.
+// A view clicked after the phone went quiet: its ping waits out the link's time-out off the
+// GUI thread, then the window says so once and lets go.
 qint64 MeasureViewOfStoppedPhone() {
     PhoneSim stopped;
     if (!StartSim(stopped, {"--silent-after", "7"})) return -1;
@@ -178,10 +178,8 @@ qint64 MeasureViewOfStoppedPhone() {
             dialog.OnClickCategory();
         },
         &took);
-    std::printf(
-        "longest GUI stall opening a view of a stopped phone:   %lld ms over %lld ms "
-        "(the link's time-out; not held to the target)\n",
-        (long long)stall, (long long)took);
+    std::printf("longest GUI stall opening a view of a stopped phone:   %lld ms over %lld ms\n",
+                (long long)stall, (long long)took);
     return stall;
 }
 
@@ -208,10 +206,10 @@ int main(int argc, char** argv) {
         worst = std::max(worst, MeasureThumbnails(dialog));
         MeasureUntil(dialog, &CMainDlg::DisconnectFinished, [&] { dialog.OnDisconnect(); });
     }
-    for (qint64 stall : {MeasureSilentConnect(), MeasureDisconnectFromStopped()}) {
+    for (qint64 stall :
+         {MeasureSilentConnect(), MeasureDisconnectFromStopped(), MeasureViewOfStoppedPhone()}) {
         if (stall < 0) return 1;
         worst = std::max(worst, stall);
     }
-    if (MeasureViewOfStoppedPhone() < 0) return 1;
     return worst <= kTargetMs ? 0 : 2;
 }

@@ -1,12 +1,14 @@
 #include "lists/file_list.h"
 
 #include <QDragEnterEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <cstring>
+#include <thread>
 
 #include "link/connection.h"
 #include "link/file_service.h"
@@ -25,11 +27,31 @@ constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSoundPng = 151, kMidiPng = 149, kMp3Png = 150, kWavPng = 148;
 constexpr int kPicturePng = 152, kVideoPng = 154, kSplashPng = 136;
 
+// Runs request (which takes "LG" itself) on a thread of its own and keeps the GUI thread
+// answering until it has returned: a phone gone quiet costs the link's time-out, and a long
+// listing on a slow line its time, neither of them a frozen window. User input waits until
+// then, so nothing re-enters the list. The splash needs no phone: its ping runs here.
+template <typename Request>
+auto WhileAnswering(int category, Request request) -> decltype(request()) {
+    if (category == None) return request();
+    decltype(request()) result{};
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = request();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return result;
+}
+
 // The listing of a folder, copied out of the link's buffer while "LG" is held.
-std::string ListFolderUnderLG(const char* folder) {
-    platform::NamedLock lg(UiLock(kLockLG));
-    const char* listing = PhoneListFolder(folder);
-    return listing ? std::string(listing) : std::string();
+std::string ListFolderUnderLG(int category, const char* folder) {
+    return WhileAnswering(category, [folder] {
+        platform::NamedLock lg(UiLock(kLockLG));
+        const char* listing = PhoneListFolder(folder);
+        return listing ? std::string(listing) : std::string();
+    });
 }
 
 // Gives every item the same size, a little short of its grid cell so that the names of
@@ -109,9 +131,11 @@ void CFileListCtrl::StopLoaders() {
 }
 
 bool CFileListCtrl::PhoneAnswers() {
-    platform::NamedLock lg(UiLock(kLockLG));
-    // A reply cut short gives 0, a write that failed (the line gone) less.
-    return PhonePing() > 0;
+    return WhileAnswering(m_category, [] {
+        platform::NamedLock lg(UiLock(kLockLG));
+        // A reply cut short gives 0, a write that failed (the line gone) less.
+        return PhonePing() > 0;
+    });
 }
 
 void CFileListCtrl::ReportPhoneStopped(uint64_t token) {
@@ -158,7 +182,7 @@ void CFileListCtrl::ShowCategory(int category) {
 }
 
 bool CFileListCtrl::FillFolder(int category) {
-    std::string listing = ListFolderUnderLG(FolderOfCategory(category));
+    std::string listing = ListFolderUnderLG(category, FolderOfCategory(category));
     // An empty listing is an empty folder only when the phone still answers.
     if (listing.empty() && !PhoneAnswers()) return false;
     clear();
@@ -191,7 +215,7 @@ void CFileListCtrl::StartThumbnailLoader() {
 }
 
 bool CFileListCtrl::FillJava() {
-    m_javaListing = ListFolderUnderLG("Java");
+    m_javaListing = ListFolderUnderLG(Java, "Java");
     if (m_javaListing.empty() && !PhoneAnswers()) return false;
     clear();
     SetLargeImageList(&m_pictureImages);

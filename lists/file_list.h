@@ -5,7 +5,9 @@
 // on the GUI thread and hands every list change back to the GUI thread as a queued call that
 // carries its run token; the change is applied only while that token is current.
 //
-// Threads: every member function runs on the GUI thread only.
+// Threads: every member function runs on the GUI thread only. While connected, ShowCategory's
+// ping and listing run on a short-lived thread of their own (joined before it returns) while
+// the GUI thread keeps handling events other than user input.
 // Locks: ShowCategory and StopLoaders take "LG", "Thumb" and "Terminate" themselves; call them
 // holding none of the three.
 #pragma once
