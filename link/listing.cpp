@@ -38,12 +38,17 @@ class ListingWriter {
         if (from < 0 || from > to) return;
         size_t count = std::min(static_cast<size_t>(to - from + 1), limit_ - text_.size());
         text_.append(reinterpret_cast<const char*>(body + from), count);
+        if (count > 0) atNameEnd_ = false;
     }
     bool Full() const { return text_.size() >= limit_; }
+    // A page's text ended here, so the last name is whole.
+    void MarkPageEnd() { atNameEnd_ = !Full(); }
+    bool AtNameEnd() const { return atNameEnd_; }
 
   private:
     std::string& text_;
     size_t limit_;
+    bool atNameEnd_ = false;
 };
 
 // How a listing ends when an exchange gave no usable reply: the exchange's own failure, or,
@@ -79,6 +84,7 @@ LinkResult ReadContinuations(LinkState& link, ListingWriter& listing, uint8_t* b
         if (r < 6) return EndedBy(link);
         if (body[r - 2] == 0) {
             listing.Append(body, 4, r - 3);  // the zero is left out: a page follows
+            listing.MarkPageEnd();
             return LinkResult::Ok;
         }
         listing.Append(body, 4, r - 2);
@@ -168,6 +174,7 @@ ListingText ReadFolderListing(LinkState& link, std::string_view folder) {
     ListingWriter writer(listing.text, link.listingLimit);
     uint8_t body[kReplySize];
     listing.result = ReadListing(link, request, writer, body);
+    listing.lastNameWhole = listing.result == LinkResult::Ok || writer.AtNameEnd();
     // The phone's zero ends the text; anything after it is no name.
     if (size_t zero = listing.text.find('\0'); zero != std::string::npos) {
         listing.text.resize(zero);
@@ -176,13 +183,13 @@ ListingText ReadFolderListing(LinkState& link, std::string_view folder) {
     return listing;
 }
 
-std::vector<std::string> SplitListing(std::string_view text, bool endedWhole) {
+std::vector<std::string> SplitListing(std::string_view text, bool lastNameWhole) {
     std::vector<std::string> names;
     size_t start = 0;
     for (;;) {
         size_t colon = text.find(':', start);
         if (colon == std::string_view::npos) {
-            if (endedWhole && start < text.size()) names.emplace_back(text.substr(start));
+            if (lastNameWhole && start < text.size()) names.emplace_back(text.substr(start));
             return names;
         }
         if (colon > start) names.emplace_back(text.substr(start, colon - start));

@@ -44,12 +44,13 @@ void SendClosingAndClose(LinkState& link);
 struct ListingText {
     std::string text;
     LinkResult result = LinkResult::Ok;
+    bool lastNameWhole = true;  // the text ends with a whole name (even when the listing broke)
 };
 ListingText ReadFolderListing(LinkState& link, std::string_view folder);
 
-// The names of a listing text; the last piece is left out unless the listing ended Ok (it may
-// be a name cut in half).
-std::vector<std::string> SplitListing(std::string_view text, bool endedWhole);
+// The names of a listing text; the last piece is left out unless it is known to be whole (it
+// may be a name cut in half).
+std::vector<std::string> SplitListing(std::string_view text, bool lastNameWhole);
 
 // Deletes a file; Ok only when the phone confirmed with its success code.
 LinkResult DeleteOnPhone(LinkState& link, std::string_view folder, std::string_view name);

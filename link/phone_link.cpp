@@ -189,7 +189,7 @@ FolderListing PhoneLink::List(std::string_view folder) {
     }
     ListingText text = ReadFolderListing(*state_->link, folder);
     listing.result = text.result;
-    listing.names = SplitListing(text.text, text.result == LinkResult::Ok);
+    listing.names = SplitListing(text.text, text.lastNameWhole);
     return listing;
 }
 

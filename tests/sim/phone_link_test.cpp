@@ -256,6 +256,37 @@ TEST_P(FolderSizeTest, EveryNameArrivesWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, FolderSizeTest, ::testing::Values(1500, 5000));
 
+// A name is whole when it is one of the sample's or a picture's name in full.
+bool WholePictureName(const std::string& name) {
+    const char* samples[] = {"Beach.jpg",  "Blossom.jpg", "Desert.jpg", "Lagoon.jpg",
+                             "Meadow.jpg", "Night.jpg",   "Snow.jpg",   "Sunset.jpg"};
+    for (const char* sample : samples) {
+        if (name == sample) return true;
+    }
+    int number = 0;
+    char again[32];
+    if (std::sscanf(name.c_str(), "Picture %d", &number) != 1) return false;
+    std::snprintf(again, sizeof again, "Picture %03d.jpg", number);
+    return name == again;
+}
+
+class BrokenListingTest : public PhoneLinkTest, public ::testing::WithParamInterface<int> {};
+
+// The phone stops answering part-way through a long listing: the names kept are whole ones.
+TEST_P(BrokenListingTest, ShowsOnlyWholeNames) {
+    int answered = GetParam();
+    StartAndConnect(
+        {"--pictures", "1500", "--silent-after", std::to_string(kConnectRequests + answered)},
+        kShortTimeoutMs);
+    FolderListing images = link.List("Images");
+    EXPECT_EQ(images.result, LinkResult::NoReply);
+    EXPECT_FALSE(images.names.empty());
+    for (const std::string& name : images.names) EXPECT_TRUE(WholePictureName(name)) << name;
+}
+
+// Requests answered: the list request, then continuations and page requests.
+INSTANTIATE_TEST_SUITE_P(Requests, BrokenListingTest, ::testing::Values(1, 2, 3, 4, 7));
+
 TEST_F(PhoneLinkTest, AccentedNamesKeepTheirCharactersBothWays) {
     StartAndConnect({});
     Bytes data = HeavyInEscapes(1500, 3);
