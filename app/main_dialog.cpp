@@ -3,11 +3,16 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
 
 #include "app/connection_worker.h"
+#include "app/file_actions.h"
 #include "app/port_names.h"
 #include "link/connection.h"
 #include "lists/category_list.h"
@@ -24,7 +29,11 @@ constexpr int kTemplateWidth = 380;
 constexpr int kTemplateHeight = 255;
 const QRect kConnectUnits(2, 3, 54, 13);
 const QRect kDisconnectUnits(60, 3, 50, 13);
-const QRect kPortUnits(113, 3, 53, 13);
+// The port box is wider than the template's 53 units so that a by-id path reads; the label
+// and the Files menu button sit on the same row.
+const QRect kPortLabelUnits(113, 3, 20, 13);
+const QRect kPortUnits(135, 3, 150, 13);
+const QRect kFilesButtonUnits(290, 3, 40, 13);
 const QRect kCategoryUnits(0, 18, 58, 236);
 const QRect kFileUnits(58, 18, 321, 236);
 
@@ -64,6 +73,7 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     m_portBox = m_ui->port_1008;
     m_connectButton = m_ui->connect_1000;
     m_disconnectButton = m_ui->disconnect_1001;
+    m_portLabel = m_ui->port_label;
     FillPortBox();
     connect(m_connectButton, &QPushButton::clicked, this, &CMainDlg::OnConnect);
     connect(m_disconnectButton, &QPushButton::clicked, this, &CMainDlg::OnDisconnect);
@@ -76,8 +86,27 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(m_worker, &ConnectionWorker::Progress, this, &CMainDlg::OnConnectProgress);
     connect(m_worker, &ConnectionWorker::ConnectFinished, this, &CMainDlg::OnConnectFinished);
     connect(m_worker, &ConnectionWorker::DisconnectFinished, this, &CMainDlg::OnDisconnectFinished);
+    CreateFileActions();
     ApplyTemplateGeometry();
     OnInitDialog(hooks);
+    m_actions->UpdateEnabled();
+}
+
+void CMainDlg::CreateFileActions() {
+    m_actions = new FileActions(
+        *this, *m_fileList, [this] { return m_dropHandler; },
+        [this] { return IsConnected() && !IsBusy(); });
+    m_filesButton = new QToolButton(this);
+    m_filesButton->setObjectName(QStringLiteral("files_menu"));
+    m_filesButton->setText(m_actions->Menu()->title());
+    m_filesButton->setAccessibleName(QStringLiteral("Files"));
+    m_filesButton->setMenu(m_actions->Menu());
+    m_filesButton->setPopupMode(QToolButton::InstantPopup);
+    m_filesButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Alt+F opens the menu, as a menu bar's title would.
+    auto* mnemonic = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+    connect(mnemonic, &QShortcut::activated, m_filesButton, &QToolButton::showMenu);
+    setTabOrder(m_portBox, m_filesButton);
 }
 
 CMainDlg::~CMainDlg() {
@@ -102,7 +131,16 @@ bool CMainDlg::OnInitDialog(const TransferHooks& hooks) {
     setWindowIcon(m_hIcon);
     m_categoryList->InitCategories();
     if (hooks.attachDragSource) hooks.attachDragSource(*m_fileList);
-    m_fileList->InitFileList(hooks.dropTarget);
+    DropTargetFactory factory;
+    if (hooks.dropTarget) {
+        // Upload... routes its files through the very drop target the list keeps.
+        factory = [this, make = hooks.dropTarget](CFileListCtrl& list) {
+            std::unique_ptr<DropHandler> handler = make(list);
+            m_dropHandler = handler.get();
+            return handler;
+        };
+    }
+    m_fileList->InitFileList(factory);
     return true;
 }
 
@@ -151,6 +189,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     m_stopReported = false;
     m_disconnectButton->setEnabled(true);
     m_connectButton->setEnabled(false);
+    m_actions->UpdateEnabled();
     emit ConnectFinished();
     if (m_closeWhenDisconnected) OnDisconnect();
 }
@@ -186,6 +225,7 @@ void CMainDlg::OnDisconnectFinished() {
     m_disconnectButton->setEnabled(false);
     m_connectButton->setEnabled(true);
     m_fileList->ShowCategory(None);
+    m_actions->UpdateEnabled();
     emit DisconnectFinished();
     if (m_closeWhenDisconnected) QDialog::done(m_closeResult);
 }
@@ -198,6 +238,7 @@ void CMainDlg::ShowBusy(const QString& connectText, const QString& disconnectTex
     // The lists would wait on the link the worker holds.
     m_categoryList->setEnabled(false);
     m_fileList->setEnabled(false);
+    m_actions->UpdateEnabled();
     setCursor(Qt::BusyCursor);
 }
 
@@ -206,6 +247,7 @@ void CMainDlg::ShowIdle() {
     m_disconnectButton->setText(m_disconnectText);
     m_categoryList->setEnabled(true);
     m_fileList->setEnabled(true);
+    m_actions->UpdateEnabled();
     unsetCursor();
 }
 
@@ -224,6 +266,7 @@ void CMainDlg::OnClickCategory() {
     if (!m_connected) return;
     int mark = m_categoryList->SelectionMark();
     if (mark != -1) m_fileList->ShowCategory(mark);
+    m_actions->UpdateEnabled();
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
@@ -248,7 +291,9 @@ void CMainDlg::ApplyTemplateGeometry() {
     int rowBottom = 0;
     for (auto [widget, units] : {std::pair<QWidget*, QRect>{m_connectButton, kConnectUnits},
                                  {m_disconnectButton, kDisconnectUnits},
-                                 {m_portBox, kPortUnits}}) {
+                                 {m_portLabel, kPortLabelUnits},
+                                 {m_portBox, kPortUnits},
+                                 {m_filesButton, kFilesButtonUnits}}) {
         QRect rect = FromDialogUnits(units);
         rect.setHeight(std::max(rect.height(), widget->sizeHint().height()));
         widget->setGeometry(rect);

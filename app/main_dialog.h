@@ -25,8 +25,11 @@ class CCategoryListCtrl;
 class ConnectionWorker;
 struct ConnectResult;
 class CFileListCtrl;
+class FileActions;
 class QComboBox;
+class QLabel;
 class QPushButton;
+class QToolButton;
 
 // What the user is told, once, when the phone stops answering while connected.
 constexpr const char* kConnectionLostCaption = "Connection Lost";
@@ -57,6 +60,8 @@ class CMainDlg : public QDialog {
     bool IsBusy() const;
     CCategoryListCtrl* CategoryList() const { return m_categoryList; }
     CFileListCtrl* FileList() const { return m_fileList; }
+    // The file commands (Save to..., Upload..., Open, Delete, Refresh, Select all).
+    FileActions* Actions() const { return m_actions; }
     QString PortName() const { return m_portName; }
 
     // Closes the window; while connected (or connecting) it disconnects first, without
@@ -82,6 +87,7 @@ class CMainDlg : public QDialog {
     void ShowBusy(const QString& connectText, const QString& disconnectText);
     void ShowIdle();
     void ShowConnectionFailure(const ConnectResult& result);
+    void CreateFileActions();
     void ApplyTemplateGeometry();
     void LayOutLists();
     QRect FromDialogUnits(const QRect& units) const;
@@ -92,6 +98,10 @@ class CMainDlg : public QDialog {
     QComboBox* m_portBox = nullptr;
     QPushButton* m_connectButton = nullptr;
     QPushButton* m_disconnectButton = nullptr;
+    QLabel* m_portLabel = nullptr;
+    QToolButton* m_filesButton = nullptr;  // opens the Files menu
+    FileActions* m_actions = nullptr;      // child of the dialog
+    DropHandler* m_dropHandler = nullptr;  // owned by the file list
     QString m_portName;
     QIcon m_hIcon;
     int m_connected = 0;

@@ -1,5 +1,6 @@
 #include "lists/category_list.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyledItemDelegate>
@@ -78,4 +79,20 @@ void CCategoryListCtrl::doItemsLayout() {
 void CCategoryListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) emit Clicked();
+}
+
+void CCategoryListCtrl::keyPressEvent(QKeyEvent* event) {
+    const int before = currentRow();
+    const int key = event->key();
+    // Return, Enter and Space choose the current category, as a click on it does.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (before != -1) {
+            item(before)->setSelected(true);
+            emit Clicked();
+        }
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() != -1) emit Clicked();
 }

@@ -20,11 +20,13 @@ class CCategoryListCtrl : public QListWidget {
     int SelectionMark() const { return currentRow(); }
 
   signals:
-    // Every left click in the list, on an item or not (the click notification).
+    // Every left click in the list, on an item or not (the click notification), and every key
+    // that makes a category current or chooses it again (arrows, Home, End, Return, Space).
     void Clicked();
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The view's own layout runs again on showing and resizing; the places stay.
     void doItemsLayout() override;
 

@@ -7,6 +7,7 @@
 // GUI thread only.
 #pragma once
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,14 @@ class DropHandler {
     virtual void OnDragOver(QDragMoveEvent* event) = 0;
     virtual void OnDragLeave(QDragLeaveEvent* event) = 0;
     virtual void OnDrop(QDropEvent* event) = 0;
+    // Uploads local files as if they were dropped on item target of the view (-1: on no
+    // item). Returns whether they went to the transfer dialog; false for every refusal and
+    // for a handler that takes no uploads.
+    virtual bool Upload(const QStringList& files, int target) {
+        (void)files;
+        (void)target;
+        return false;
+    }
 };
 
 // Makes the drop target of a file list; null when it could not be made (the list then shows

@@ -149,43 +149,43 @@ int CFileDropTarget::ChooseJavaSlot() {
 
 void CFileDropTarget::OnDrop(QDropEvent* event) {
     m_owner.m_dropHover = 0;
-    const int category = m_owner.GetCategory();
     // A drag out of this very list dropped back onto it would only download and upload the
     // same files again; its data is not even asked for, as that would start the download.
-    if (category == None || event->source() == &m_owner) {
+    if (m_owner.GetCategory() == None || event->source() == &m_owner) {
         event->ignore();
         return;
     }
-    QStringList files = DroppedFiles(event->mimeData());
-    if (files.isEmpty()) {
+    if (Upload(DroppedFiles(event->mimeData()), m_owner.m_dropHighlight)) {
+        AcceptTransfer(event);
+    } else {
         event->ignore();
-        return;
     }
+}
+
+bool CFileDropTarget::Upload(const QStringList& files, int target) {
+    const int category = m_owner.GetCategory();
+    if (category == None || files.isEmpty()) return false;
+    m_owner.m_dropHighlight = target;
     m_owner.StopLoaders();
 
     QWidget* mainWindow = m_owner.window();
     std::unique_ptr<CTransferDlg> dialog;
-    const int dropped = m_owner.m_dropHighlight;
+    const int dropped = target;
     if (category == Java) {
         int slot = ChooseJavaSlot();
-        if (slot < 0) {
-            event->ignore();
-            return;
-        }
+        if (slot < 0) return false;
         dialog = std::make_unique<CTransferDlg>(files, SlotMode(slot), mainWindow);
         dialog->SetPhoneFolder(kJavaFolder);
     } else if (category == Custom) {
         if (files.size() != 1) {
             SetHighlight(dropped, false);
-            event->ignore();
-            return;
+            return false;
         }
         if (dropped < 0 || dropped >= static_cast<int>(kCustomToneCount)) {
             Tell(&m_owner, QStringLiteral("Confirm only overwrite possible"),
                  QStringLiteral("To install a custom file you must overwrite an already existing "
                                 "file.\nPlease overwrite the file you wish to replace"));
-            event->ignore();
-            return;
+            return false;
         }
         dialog = std::make_unique<CTransferDlg>(files, kModeUpload, mainWindow);
         dialog->SetPhoneFolder("Audios");
@@ -197,6 +197,6 @@ void CFileDropTarget::OnDrop(QDropEvent* event) {
     }
     dialog->DoModal();
     dialog.reset();
-    AcceptTransfer(event);
     m_owner.ShowCategory(category);
+    return true;
 }

@@ -27,6 +27,9 @@ class CFileDropTarget : public DropHandler {
     // Accepts the event when the files were handed to the transfer dialog; ignores it (the
     // drag source sees nothing dropped) for every refusal.
     void OnDrop(QDropEvent* event) override;
+    // The drop's routing without a drag: Upload... and tests. Holds no lock; runs the modal
+    // transfer dialog and shows the view again.
+    bool Upload(const QStringList& files, int target) override;
 
   private:
     void SetHighlight(int index, bool on);

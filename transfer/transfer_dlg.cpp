@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -14,15 +15,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 #include "link/connection.h"
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/phone_link.h"
 #include "lists/custom_tones.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "transfer/drop_file_list.h"
 #include "transfer/java_slots.h"
+#include "transfer/progress_text.h"
 #include "ui_transfer_dialog.h"
 
 namespace {
@@ -151,6 +155,9 @@ int CTransferDlg::FileBarValue() const {
 int CTransferDlg::BatchBarValue() const {
     return m_ui->batchBar1011->value();
 }
+QString CTransferDlg::DetailText() const {
+    return m_ui->bytesLabel->text();
+}
 
 int CTransferDlg::DoModal() {
     if (!OnInitDialog()) return 0;
@@ -179,6 +186,9 @@ bool CTransferDlg::OnInitDialog() {
 
 void CTransferDlg::OnCancel() {
     m_cancel.store(1);
+    if (!m_currentName.isEmpty()) {
+        m_ui->bytesLabel->setText(StoppingText(m_currentName, m_secondsLeft));
+    }
 }
 
 void CTransferDlg::closeEvent(QCloseEvent* event) {
@@ -188,16 +198,59 @@ void CTransferDlg::closeEvent(QCloseEvent* event) {
 
 void CTransferDlg::ShowFile(const QString& name, int i, int n) {
     QString status = QString::asprintf("File %d of %d", i + 1, n);
-    int batch = 100 * (i + 1) / n;
+    m_fileIndex = i;
+    m_fileCount = n;
+    m_fileStart = std::chrono::steady_clock::now();
+    m_lastShown = {};
+    int batch = BatchPercent(0, 0);
     QMetaObject::invokeMethod(
         this,
         [this, name, status, batch] {
             m_ui->nameEdit1014->setText(name);
             m_ui->statusEdit1015->setText(status);
             m_ui->batchBar1011->setValue(batch);
+            m_currentName = name;
+            m_secondsLeft = -1;
+            if (!m_cancel.load()) m_ui->bytesLabel->setText(QString());
             if (TestObserver()) TestObserver()(*this);
         },
         Qt::BlockingQueuedConnection);
+}
+
+int CTransferDlg::BatchPercent(uint64_t done, uint64_t total) const {
+    if (m_batchTotal > 0) {
+        uint64_t moved = std::min(m_batchDone + done, m_batchTotal);
+        return static_cast<int>(moved * 100 / m_batchTotal);
+    }
+    // A download's sizes come one by one with each file's first reply: every file weighs the
+    // same, and the file under way moves the bar by its share.
+    double file = total > 0 ? static_cast<double>(std::min(done, total)) / total : 0.0;
+    return static_cast<int>(100.0 * (m_fileIndex + file) / std::max(m_fileCount, 1));
+}
+
+void CTransferDlg::ShowBytes(uint64_t done, uint64_t total) {
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    bool last = total > 0 && done >= total;
+    if (!last && now - m_lastShown < milliseconds(100)) return;
+    m_lastShown = now;
+    double seconds = duration<double>(now - m_fileStart).count();
+    // The first tenth of a second says too little about the line to promise a time.
+    double rate = seconds > 0.1 && done > 0 ? done / seconds : 0.0;
+    QString detail = DescribeProgress(done, total, rate);
+    int left = SecondsLeft(done, total, rate);
+    int batch = BatchPercent(done, total);
+    QMetaObject::invokeMethod(
+        this,
+        [this, detail, left, batch] {
+            m_secondsLeft = left;
+            m_ui->batchBar1011->setValue(batch);
+            if (!m_cancel.load())
+                m_ui->bytesLabel->setText(detail);
+            else
+                m_ui->bytesLabel->setText(StoppingText(m_currentName, left));
+        },
+        Qt::QueuedConnection);
 }
 
 void CTransferDlg::EndDialog(int result) {
@@ -240,6 +293,10 @@ void CTransferDlg::UploadBatch() {
     const int slot = ~m_mode;
     JavaInstallSeen seen;
     const int n = static_cast<int>(m_droppedFiles.size());
+    for (const QString& path : m_droppedFiles) {
+        QFileInfo info(path);
+        if (info.isFile()) m_batchTotal += static_cast<uint64_t>(info.size());
+    }
     for (int i = 0; i < n; ++i) {
         const QString& path = m_droppedFiles[i];
         uint32_t length = 0;
@@ -264,15 +321,18 @@ void CTransferDlg::UploadBatch() {
         QString fileName = path.section(u'/', -1);
         ShowFile(slotMode ? QString::fromStdString(phoneName) : fileName, i, n);
 
-        TransferReport report;
+        LinkResult result;
         {
             HeldLock lg(kLockLG);
             const char* sent =
                 m_fixedTarget != nullptr && n == 1 ? m_fixedTarget : phoneName.c_str();
-            PhonePutFile(sent, m_phoneFolder, length, bytes.get(), &report);
+            result = DefaultLink().Put(
+                m_phoneFolder, sent, std::span(bytes.get(), length),
+                [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             PhonePing();
         }
-        if (report.outcome != TransferOutcome::Complete) m_failed.append(fileName);
+        if (result != LinkResult::Ok) m_failed.append(fileName);
+        m_batchDone += length;
         bytes.reset();
         if (m_cancel.load()) break;
     }
@@ -324,19 +384,18 @@ void CTransferDlg::DownloadBatch() {
             if (m_cancel.load()) break;
             continue;
         }
-        uint32_t size = 0;
-        TransferReport report;
-        Buffer bytes;
+        FileDownload download;
         {
             HeldLock lg(kLockLG);
-            bytes.reset(PhoneGetFile(phoneName.constData(), m_phoneFolder, &size, &report));
+            download = DefaultLink().Get(
+                m_phoneFolder, std::string_view(phoneName.constData(), phoneName.size()),
+                [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             PhonePing();
         }
-        bool whole = report.outcome == TransferOutcome::Complete &&
-                     local.Commit(bytes.get(), bytes ? size : 0);
+        bool whole = download.result == LinkResult::Ok &&
+                     local.Commit(download.bytes.data(), download.bytes.size());
         m_downloaded[i] = whole;
         if (!whole) m_failed.append(localName);
-        bytes.reset();
         if (m_cancel.load()) break;
     }
 }

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -78,6 +80,9 @@ class CTransferDlg : public QDialog {
     QString StatusText() const;
     int FileBarValue() const;
     int BatchBarValue() const;
+    // The bytes done of the file's total, the rate and the time left; after Cancel, what is
+    // still to come before the batch stops.
+    QString DetailText() const;
 
     // Tests: called on the GUI thread each time the worker has shown a new file.
     using Observer = std::function<void(CTransferDlg&)>;
@@ -85,7 +90,9 @@ class CTransferDlg : public QDialog {
 
   protected:
     virtual bool OnInitDialog();
-    // Asks the worker to stop after the file in progress. Cancel, Escape and the close box.
+    // Asks the worker to stop after the file in progress and says so, with the time that
+    // file still needs: the link has no way to end a transfer part-way and stay in step with
+    // the phone. Cancel, Escape and the close box.
     virtual void OnCancel();
     void reject() override { OnCancel(); }
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +106,11 @@ class CTransferDlg : public QDialog {
 
     // Worker thread: shows file i of n and moves the batch bar, and waits until it is shown.
     void ShowFile(const QString& name, int i, int n);
+    // Worker thread, from the link's byte progress: shows the file's bytes, rate and time left
+    // and moves the batch bar with the bytes (at most ten times a second, and at the end).
+    void ShowBytes(uint64_t done, uint64_t total);
+    // Worker thread: the batch bar's value with done of total bytes of the current file.
+    int BatchPercent(uint64_t done, uint64_t total) const;
     // Worker thread: ends the modal run; the worker touches the dialog no more afterwards.
     void EndDialog(int result);
     void ReportFailures();
@@ -115,4 +127,14 @@ class CTransferDlg : public QDialog {
     // Written by the worker, read on the GUI thread after it has been joined.
     QStringList m_failed;
     QList<bool> m_downloaded;
+    // Worker thread only: where the batch stands.
+    int m_fileIndex = 0;
+    int m_fileCount = 1;
+    uint64_t m_batchDone = 0;   // upload: bytes of the files before this one
+    uint64_t m_batchTotal = 0;  // upload: bytes of every readable file; download: not known
+    std::chrono::steady_clock::time_point m_fileStart;
+    std::chrono::steady_clock::time_point m_lastShown;
+    // GUI thread only: what Cancel names.
+    QString m_currentName;
+    int m_secondsLeft = -1;
 };

@@ -76,8 +76,8 @@ class MainDialogTest : public QObject {
             QVERIFY2(widget, c.name);
             QCOMPARE(widget->accessibleName(), QString::fromLatin1(c.accessible));
         }
-        QCOMPARE(Button(dialog, "connect_1000")->text(), QStringLiteral("Connect"));
-        QCOMPARE(Button(dialog, "disconnect_1001")->text(), QStringLiteral("Disconnect"));
+        QCOMPARE(Button(dialog, "connect_1000")->text(), QStringLiteral("&Connect"));
+        QCOMPARE(Button(dialog, "disconnect_1001")->text(), QStringLiteral("&Disconnect"));
         auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
         QVERIFY(port->count() >= 30);
         for (int i = 0; i < 30; ++i)
@@ -338,7 +338,7 @@ class MainDialogTest : public QObject {
         QStringList texts(shown.begin(), shown.end());
         QCOMPARE(texts.filter(busyText), texts);
         QVERIFY(!texts.filter(QRegularExpression(QStringLiteral("%$"))).isEmpty());
-        QCOMPARE(Button(dialog, "connect_1000")->text(), QStringLiteral("Connect"));
+        QCOMPARE(Button(dialog, "connect_1000")->text(), QStringLiteral("&Connect"));
         QVERIFY(Button(dialog, "disconnect_1001")->isEnabled());
     }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "../app/phone_sim_fixture.h"
 #include "jar_builder.h"
@@ -212,7 +213,8 @@ class TransferGuiTest : public QObject {
         QCOMPARE(OnPhone(folder + "/two.bin"), Pattern(10, 2));
         QCOMPARE(m_shown.size(), 3);
         const char* names[] = {"one.bin", "two.bin", "three.bin"};
-        int batches[] = {33, 66, 100};
+        // The batch bar stands at the bytes sent before each file: 0, 9000 and 9010 of 9010.
+        int batches[] = {0, 99, 100};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(m_shown[i].name, QString(names[i]));
             QCOMPARE(m_shown[i].status, QString("File %1 of 3").arg(i + 1));
@@ -226,6 +228,30 @@ class TransferGuiTest : public QObject {
         QCOMPARE(m_list->ItemText(0), QByteArray("one.bin"));
     }
 
+    void theWindowEndsShowingEveryByteAndAFullBatch() {
+        if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
+        Show(Audios, 0);
+        QStringList details;
+        QList<int> batches;
+        bool watching = false;
+        CTransferDlg::SetObserver([&](CTransferDlg& dlg) {
+            if (std::exchange(watching, true)) return;
+            QObject::connect(&dlg, &QDialog::finished, &dlg, [&details, &batches, &dlg] {
+                details.append(dlg.DetailText());
+                batches.append(dlg.BatchBarValue());
+            });
+        });
+        QVERIFY(
+            Drop({Local("big.mid", Pattern(9000, 5)), Local("small.mid", "s")}, QPoint(20, 20)));
+        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+            m_shown.append(
+                {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
+        });
+        QCOMPARE(details.size(), 1);
+        QVERIFY2(details[0].startsWith("1 byte of 1 byte"), qPrintable(details[0]));
+        QCOMPARE(batches, QList<int>{100});
+    }
+
     void skipsFoldersAndUnreadableFilesButCountsThem() {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         Show(Audios, 0);
@@ -235,7 +261,7 @@ class TransferGuiTest : public QObject {
         QVERIFY(Drop(files, QPoint(20, 20)));
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(m_shown[0].status, QString("File 3 of 3"));
-        QCOMPARE(m_shown[0].batch, 100);
+        QCOMPARE(m_shown[0].batch, 0);  // the files skipped have no bytes to count
         QCOMPARE(OnPhone("Audios/last.mid"), QByteArray("MThd"));
         QVERIFY(!OnPhoneExists("Audios/folder.mid"));
     }
@@ -254,6 +280,7 @@ class TransferGuiTest : public QObject {
         CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
             m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), 0});
             dlg.findChild<QPushButton*>("cancelButton2")->click();
+            m_shown.back().status = dlg.DetailText();
         });
         QStringList files = {Local("c1.jpg", Pattern(5000, 3)), Local("c2.jpg", "2"),
                              Local("c3.jpg", "3")};
@@ -263,6 +290,8 @@ class TransferGuiTest : public QObject {
                 {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
         QCOMPARE(m_shown.size(), 1);
+        // The link cannot end a file part-way and stay in step: the user is told what waits.
+        QCOMPARE(m_shown[0].status, QString("Stopping after c1.jpg"));
         QCOMPARE(OnPhone("Images/c1.jpg"), Pattern(5000, 3));  // completed, not cut
         QVERIFY(!OnPhoneExists("Images/c2.jpg"));
         QVERIFY(!OnPhoneExists("Images/c3.jpg"));

@@ -1,0 +1,192 @@
+#include "app/file_actions.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QTemporaryDir>
+
+#include "lists/category.h"
+#include "lists/drop_handler.h"
+#include "lists/file_list.h"
+
+namespace {
+
+// Views whose items are files on the phone that can be fetched.
+bool HoldsFiles(int category) {
+    return category == Custom || FolderOfCategory(category) != nullptr;
+}
+
+}  // namespace
+
+FileActions::FileActions(QWidget& window, CFileListCtrl& list,
+                         std::function<DropHandler*()> dropHandler, std::function<bool()> connected)
+    : QObject(&window),
+      m_window(window),
+      m_list(list),
+      m_dropHandler(std::move(dropHandler)),
+      m_connected(std::move(connected)) {
+    chooseFolder = [](QWidget* parent) {
+        return QFileDialog::getExistingDirectory(parent, QStringLiteral("Save to Folder"));
+    };
+    chooseFiles = [](QWidget* parent) {
+        return QFileDialog::getOpenFileNames(parent, QStringLiteral("Upload Files"));
+    };
+    askClash = [this](const QString& path) { return AskAboutClash(&m_window, path); };
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    m_saveTo = Make(QStringLiteral("&Save to..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+                    &FileActions::OnSaveTo);
+    m_upload = Make(QStringLiteral("&Upload..."), QKeySequence(Qt::CTRL | Qt::Key_U),
+                    &FileActions::OnUpload);
+    m_open =
+        Make(QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O), &FileActions::OnOpen);
+    m_delete =
+        Make(QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &FileActions::OnDelete);
+    m_refresh = Make(QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5), &FileActions::OnRefresh);
+    m_selectAll = Make(QStringLiteral("Select &all"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
+    connect(m_selectAll, &QAction::triggered, &m_list, &QListWidget::selectAll);
+
+    // Delete and Select all act on the list only: in the port box the keys edit the text.
+    for (QAction* action : {m_delete, m_selectAll}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    m_menu = new QMenu(QStringLiteral("&Files"), &m_window);
+    m_menu->setAccessibleName(QStringLiteral("Files menu"));
+    m_menu->addActions({m_open, m_saveTo, m_upload});
+    m_menu->addSeparator();
+    m_menu->addActions({m_delete, m_selectAll});
+    m_menu->addSeparator();
+    m_menu->addAction(m_refresh);
+    // Actions reach their shortcuts through a widget of the window; the list's own context
+    // menu shows them in the same order.
+    m_window.addActions({m_open, m_saveTo, m_upload, m_refresh});
+    m_list.addActions(m_menu->actions());
+    m_list.setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(&m_list, &QListWidget::itemSelectionChanged, this, &FileActions::UpdateEnabled);
+    connect(&m_list, &QListWidget::itemDoubleClicked, this, &FileActions::OnOpen);
+    // Return opens the current file, as a double-click does.
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), &m_list);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, &FileActions::OnOpen);
+    }
+    UpdateEnabled();
+}
+
+FileActions::~FileActions() = default;
+
+QAction* FileActions::Make(const QString& text, const QKeySequence& key,
+                           void (FileActions::*slot)()) {
+    auto* action = new QAction(text, this);
+    action->setShortcut(key);
+    QString name = text;
+    name.remove(u'&');
+    action->setObjectName(name);
+    // Screen readers read the name without the mnemonic's marker and with the key.
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
+    if (slot) connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+QList<QAction*> FileActions::All() const {
+    return {m_saveTo, m_upload, m_open, m_delete, m_refresh, m_selectAll};
+}
+
+void FileActions::UpdateEnabled() {
+    const bool connected = m_connected && m_connected();
+    const int category = m_list.GetCategory();
+    const bool files = connected && HoldsFiles(category);
+    const bool selected = files && m_list.FirstSelected() != 0;
+    m_saveTo->setEnabled(selected);
+    m_open->setEnabled(selected);
+    m_delete->setEnabled(selected && category != Custom);
+    m_selectAll->setEnabled(files);
+    m_upload->setEnabled(files && m_dropHandler && m_dropHandler());
+    m_refresh->setEnabled(connected && category != None);
+}
+
+void FileActions::Tell(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, &m_window);
+    box.exec();
+}
+
+void FileActions::OnSaveTo() {
+    UpdateEnabled();
+    if (!m_saveTo->isEnabled()) return;
+    QList<int> items = SelectedItems(m_list);
+    QString folder = chooseFolder(&m_window);
+    if (folder.isEmpty()) return;
+    SaveOutcome outcome = SaveItemsTo(m_list, items, folder, askClash, &m_window);
+    if (!outcome.error.isEmpty()) Tell(QStringLiteral("Save Failed"), outcome.error);
+}
+
+void FileActions::OnUpload() {
+    UpdateEnabled();
+    if (!m_upload->isEnabled()) return;
+    QStringList files = chooseFiles(&m_window);
+    if (files.isEmpty()) return;
+    for (const QString& file : files) {
+        QFileInfo info(file);
+        if (!info.isFile() || !info.isReadable()) {
+            Tell(QStringLiteral("Upload Failed"),
+                 QStringLiteral("%1 is not a file that can be read; nothing was uploaded.")
+                     .arg(QDir::toNativeSeparators(file)));
+            return;
+        }
+    }
+    // The custom tones are only ever replaced: the tone chosen in the list is the target.
+    // Java applications go to a free slot, as a drop beside the items does.
+    int target = m_list.GetCategory() == Custom ? m_list.currentRow() : -1;
+    m_dropHandler()->Upload(files, target);
+    UpdateEnabled();
+}
+
+void FileActions::OnOpen() {
+    UpdateEnabled();
+    if (!m_open->isEnabled()) return;
+    QListWidgetItem* current = m_list.currentItem();
+    int item = current && current->isSelected() ? m_list.row(current) : m_list.FirstSelected() - 1;
+    if (!m_openFolder) m_openFolder = std::make_unique<QTemporaryDir>();
+    if (!m_openFolder->isValid()) {
+        Tell(QStringLiteral("Open Failed"),
+             QStringLiteral("No private folder could be made for the file."));
+        return;
+    }
+    // A file fetched before under the same name is replaced by the phone's copy.
+    SaveOutcome outcome = SaveItemsTo(
+        m_list, {item}, m_openFolder->path(), [](const QString&) { return ClashChoice::Replace; },
+        &m_window);
+    if (!outcome.error.isEmpty()) {
+        Tell(QStringLiteral("Open Failed"), outcome.error);
+        return;
+    }
+    if (outcome.saved.isEmpty()) return;  // the transfer dialog said why
+    const QString path = outcome.saved.first();
+    if (!openUrl(QUrl::fromLocalFile(path))) {
+        Tell(QStringLiteral("Open Failed"),
+             QStringLiteral("No application on this computer opens %1.")
+                 .arg(QFileInfo(path).fileName()));
+        return;
+    }
+    emit Opened(path);
+}
+
+void FileActions::OnDelete() {
+    UpdateEnabled();
+    if (!m_delete->isEnabled()) return;
+    // The list's own Delete key: the same question and the same deletion.
+    m_list.OnKeyDown(Qt::Key_Delete);
+    UpdateEnabled();
+}
+
+void FileActions::OnRefresh() {
+    UpdateEnabled();
+    if (!m_refresh->isEnabled()) return;
+    m_list.ShowCategory(m_list.GetCategory());
+    UpdateEnabled();
+}

@@ -1,0 +1,81 @@
+// The window's file commands as actions with shortcuts: Save to..., Upload..., Open, Delete,
+// Refresh and Select all. They sit in the file list's context menu and in the window's Files
+// menu, so everything a drag or the mouse does can be done from the keyboard.
+//
+// GUI thread only. The commands run the modal transfer dialog or the list's own commands,
+// which take their locks themselves; none is held here. The choosers and the opener are
+// members so that tests can answer them without a dialog.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "transfer/save_to.h"
+
+class CFileListCtrl;
+class DropHandler;
+class QAction;
+class QMenu;
+class QTemporaryDir;
+class QWidget;
+
+class FileActions : public QObject {
+    Q_OBJECT
+
+  public:
+    // window: the main window the dialogs belong to. dropHandler gives the list's drop target
+    // (null: Upload... stays disabled). connected says whether the phone is connected.
+    FileActions(QWidget& window, CFileListCtrl& list, std::function<DropHandler*()> dropHandler,
+                std::function<bool()> connected);
+    ~FileActions() override;
+
+    QAction* SaveTo() const { return m_saveTo; }
+    QAction* Upload() const { return m_upload; }
+    QAction* Open() const { return m_open; }
+    QAction* Delete() const { return m_delete; }
+    QAction* Refresh() const { return m_refresh; }
+    QAction* SelectAll() const { return m_selectAll; }
+    QList<QAction*> All() const;
+    // The Files menu, holding every action.
+    QMenu* Menu() const { return m_menu; }
+
+    // Enables each action for the state shown: connected, the view, the selection.
+    void UpdateEnabled();
+
+    // Replaceable by tests. chooseFolder: "" when the user cancelled. chooseFiles: empty when
+    // cancelled. openUrl: false when the desktop has no application for the file.
+    std::function<QString(QWidget*)> chooseFolder;
+    std::function<QStringList(QWidget*)> chooseFiles;
+    ClashQuestion askClash;
+    std::function<bool(const QUrl&)> openUrl;
+
+  signals:
+    // A file fetched by Open has been handed to the desktop.
+    void Opened(const QString& path);
+
+  private:
+    void OnSaveTo();
+    void OnUpload();
+    void OnOpen();
+    void OnDelete();
+    void OnRefresh();
+    void Tell(const QString& caption, const QString& text);
+    QAction* Make(const QString& text, const QKeySequence& key, void (FileActions::*slot)());
+
+    QWidget& m_window;
+    CFileListCtrl& m_list;
+    std::function<DropHandler*()> m_dropHandler;
+    std::function<bool()> m_connected;
+    QMenu* m_menu = nullptr;
+    QAction* m_saveTo = nullptr;
+    QAction* m_upload = nullptr;
+    QAction* m_open = nullptr;
+    QAction* m_delete = nullptr;
+    QAction* m_refresh = nullptr;
+    QAction* m_selectAll = nullptr;
+    std::unique_ptr<QTemporaryDir> m_openFolder;  // private; removed with the window
+};

@@ -1,0 +1,373 @@
+// The window's file commands from the keyboard and the context menu, against zorvak-phonesim.
+#include "app/file_actions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "../transfer/jar_builder.h"
+#include "app/main_dialog.h"
+#include "lists/category.h"
+#include "lists/category_list.h"
+#include "lists/file_list.h"
+#include "lists/image_library.h"
+#include "lists/ui_locks.h"
+#include "phone_sim_fixture.h"
+#include "platform/named_mutex.h"
+#include "transfer/drag_source.h"
+#include "transfer/drop_target.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+
+QList<StoreFile> PhoneFiles() {
+    return {{"Audios/ring.mid", "MThd-ring"},
+            {"Images/a.jpg", "jpeg-a"},
+            {"Images/b.jpg", "jpeg-b"},
+            {"Images/c.jpg", "jpeg-c"},
+            {"Videos/", {}},
+            {"Java/", {}}};
+}
+
+QByteArray Read(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+// Answers every message box with the button whose text holds answer (or Ok) and keeps the
+// texts.
+class BoxAnswerer {
+  public:
+    explicit BoxAnswerer(QString answer = QStringLiteral("OK")) : m_answer(std::move(answer)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(20);
+    }
+    QStringList texts;
+
+  private:
+    void Poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        texts.append(box->text());
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text().remove(u'&').contains(m_answer, Qt::CaseInsensitive)) {
+                button->click();
+                return;
+            }
+        }
+        box->buttons().first()->click();
+    }
+    QTimer m_timer;
+    QString m_answer;
+};
+
+}  // namespace
+
+class FileActionsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_store;
+    std::unique_ptr<QTemporaryDir> m_local;
+    PhoneSim m_sim;
+    std::unique_ptr<CMainDlg> m_dialog;
+    QStringList m_chosenFiles;
+    QString m_chosenFolder;
+    QList<QUrl> m_opened;
+
+    bool Start(const QList<StoreFile>& files) {
+        if (PhoneSim::Binary().isEmpty()) return false;
+        m_store = std::make_unique<QTemporaryDir>();
+        m_local = std::make_unique<QTemporaryDir>();
+        if (!WriteStore(m_store->path(), files)) return false;
+        QString error;
+        if (!m_sim.Start({"--store", m_store->path()}, &error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        TransferHooks hooks;
+        hooks.dropTarget = [](CFileListCtrl& list) { return CreateFileDropTarget(list); };
+        hooks.attachDragSource = [](CFileListCtrl& list) { AttachDragSource(list); };
+        m_dialog = std::make_unique<CMainDlg>(nullptr, QString(), hooks);
+        FileActions* actions = m_dialog->Actions();
+        actions->chooseFolder = [this](QWidget*) { return m_chosenFolder; };
+        actions->chooseFiles = [this](QWidget*) { return m_chosenFiles; };
+        actions->openUrl = [this](const QUrl& url) {
+            m_opened.append(url);
+            return true;
+        };
+        m_chosenFolder = m_local->path();
+        m_dialog->show();
+        QApplication::setActiveWindow(m_dialog.get());
+        return QTest::qWaitForWindowActive(m_dialog.get());
+    }
+
+    bool ConnectAndShow(int category, int items) {
+        ClickConnect(*m_dialog, m_sim.Port());
+        if (!m_dialog->IsConnected()) return false;
+        CFileListCtrl* list = m_dialog->FileList();
+        list->ShowCategory(category);
+        if (!QTest::qWaitFor([&] { return list->count() == items; }, kWait)) return false;
+        list->StopLoaders();
+        m_dialog->Actions()->UpdateEnabled();
+        return true;
+    }
+
+    void Select(const QList<int>& rows) {
+        CFileListCtrl* list = m_dialog->FileList();
+        list->clearSelection();
+        for (int row : rows) list->item(row)->setSelected(true);
+        if (!rows.isEmpty()) list->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
+    }
+
+    QString Phone(const QString& path) const { return m_store->filePath(path); }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(InitImageLibrary());
+        CreateUiLocks();
+    }
+    void cleanup() {
+        m_dialog.reset();
+        ReleaseLink();
+        m_sim.Stop();
+        m_opened.clear();
+        m_chosenFiles.clear();
+    }
+
+    void everyActionIsNamedInTheMenusAndHasItsKey_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("save") << "Save to..." << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("upload") << "Upload..." << QKeySequence(Qt::CTRL | Qt::Key_U);
+        QTest::newRow("open") << "Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("delete") << "Delete" << QKeySequence(Qt::Key_Delete);
+        QTest::newRow("refresh") << "Refresh" << QKeySequence(Qt::Key_F5);
+        QTest::newRow("select all") << "Select all" << QKeySequence(Qt::CTRL | Qt::Key_A);
+    }
+    void everyActionIsNamedInTheMenusAndHasItsKey() {
+        QFETCH(QString, name);
+        QFETCH(QKeySequence, key);
+        CMainDlg dialog;
+        auto* action = dialog.findChild<QAction*>(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->shortcut(), key);
+        QCOMPARE(action->text().remove(u'&'), name);
+        QVERIFY(action->toolTip().startsWith(name));
+        QVERIFY(dialog.FileList()->actions().contains(action));
+        QVERIFY(dialog.Actions()->Menu()->actions().contains(action));
+        QCOMPARE(dialog.FileList()->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(!action->isEnabled());  // nothing to act on while disconnected
+    }
+
+    void buttonsHaveMnemonicsAndThePortItsLabel() {
+        CMainDlg dialog;
+        QCOMPARE(dialog.findChild<QPushButton*>("connect_1000")->text(), QString("&Connect"));
+        QCOMPARE(dialog.findChild<QPushButton*>("disconnect_1001")->text(), QString("&Disconnect"));
+        auto* label = dialog.findChild<QLabel*>("port_label");
+        QCOMPARE(label->text(), QString("&Port:"));
+        QCOMPARE(label->buddy(), dialog.findChild<QComboBox*>("port_1008"));
+        auto* files = dialog.findChild<QToolButton*>("files_menu");
+        QCOMPARE(files->menu(), dialog.Actions()->Menu());
+        QCOMPARE(files->accessibleName(), QString("Files"));
+    }
+
+    void keyboardOnlyConnectOpenImagesSelectTwoAndSave() {
+        QVERIFY(Start(PhoneFiles()));
+        auto* port = m_dialog->findChild<QComboBox*>("port_1008");
+        QTest::keyClick(m_dialog.get(), Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(port->hasFocus());
+        port->lineEdit()->selectAll();
+        QTest::keyClicks(port->lineEdit(), m_sim.Port());
+        QSignalSpy connected(m_dialog.get(), &CMainDlg::ConnectFinished);
+        QTest::keyClick(m_dialog.get(), Qt::Key_C, Qt::AltModifier);
+        QVERIFY(connected.wait(kWait));
+        QVERIFY(m_dialog->IsConnected());
+
+        CCategoryListCtrl* categories = m_dialog->CategoryList();
+        categories->setFocus();
+        QTRY_VERIFY(categories->hasFocus());
+        // Focus makes the first category current without opening it; Return opens it.
+        QTest::keyClick(categories, Qt::Key_Return);
+        QTRY_COMPARE(m_dialog->FileList()->GetCategory(), int(Audios));
+        QTest::keyClick(categories, Qt::Key_Down);  // Images
+        QTRY_COMPARE(m_dialog->FileList()->GetCategory(), int(Images));
+        CFileListCtrl* list = m_dialog->FileList();
+        QTRY_COMPARE(list->count(), 3);
+
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(SelectedItems(*list), (QList<int>{0, 1}));
+        QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(Read(m_local->filePath("a.jpg")), QByteArray("jpeg-a"));
+        QCOMPARE(Read(m_local->filePath("b.jpg")), QByteArray("jpeg-b"));
+        QVERIFY(!QFile::exists(m_local->filePath("c.jpg")));
+    }
+
+    void categoryOpensByReturnAndSpace_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+    void categoryOpensByReturnAndSpace() {
+        QFETCH(int, key);
+        QVERIFY(Start(PhoneFiles()));
+        ClickConnect(*m_dialog, m_sim.Port());
+        CCategoryListCtrl* categories = m_dialog->CategoryList();
+        categories->setCurrentRow(Images, QItemSelectionModel::NoUpdate);
+        QCOMPARE(m_dialog->FileList()->GetCategory(), int(None));
+        QTest::keyClick(categories, Qt::Key(key));
+        QTRY_COMPARE(m_dialog->FileList()->GetCategory(), int(Images));
+    }
+
+    void saveToAFolderWithANameClash_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("expected");  // name=bytes in the folder afterwards
+        QTest::newRow("replace") << "Replace" << QStringList{"a.jpg=jpeg-a"};
+        QTest::newRow("skip") << "Skip" << QStringList{"a.jpg=mine"};
+        QTest::newRow("keep both") << "Keep both" << QStringList{"a (2).jpg=jpeg-a", "a.jpg=mine"};
+    }
+    void saveToAFolderWithANameClash() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, expected);
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        Write(m_local->filePath("a.jpg"), "mine");
+        Select({0});
+        BoxAnswerer answerer(answer);
+        m_dialog->Actions()->SaveTo()->trigger();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY(answerer.texts.first().contains("a.jpg already exists"));
+        QStringList found;
+        for (const QString& name : QDir(m_local->path()).entryList(QDir::Files)) {
+            found.append(name + u'=' + QString::fromLatin1(Read(m_local->filePath(name))));
+        }
+        QCOMPARE(found, expected);
+    }
+
+    void saveToAFolderThatCannotBeWritten() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        Select({0});
+        m_chosenFolder = m_local->filePath("missing");
+        BoxAnswerer answerer;
+        m_dialog->Actions()->SaveTo()->trigger();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY(answerer.texts.first().contains("cannot be written"));
+        QVERIFY(m_dialog->IsConnected());
+    }
+
+    void uploadOfAJarInstallsIntoAFreeSlot() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Java, 0));
+        QString jar = m_local->filePath("Game.jar");
+        QVERIFY(WriteJarWithManifest(jar.toStdString(), "MIDlet-Name: Game\r\n"));
+        m_chosenFiles = {jar};
+        QVERIFY(m_dialog->Actions()->Upload()->isEnabled());
+        QTest::keyClick(m_dialog->FileList(), Qt::Key_U, Qt::ControlModifier);
+        QTRY_COMPARE(Read(Phone("Java/00.jar")), Read(jar));
+        QVERIFY(QFile::exists(Phone("Java/00.mnf")));
+    }
+
+    void uploadIntoAFolderAndRefusals_data() {
+        QTest::addColumn<QString>("chosen");  // relative to the local folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file") << "new.jpg" << QString();
+        QTest::newRow("a folder") << "folder"
+                                  << "is not a file";
+        QTest::newRow("a file that vanished") << "gone.jpg"
+                                              << "is not a file";
+    }
+    void uploadIntoAFolderAndRefusals() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, message);
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        Write(m_local->filePath("new.jpg"), "new-bytes");
+        QDir(m_local->path()).mkdir("folder");
+        m_chosenFiles = {m_local->filePath(chosen)};
+        BoxAnswerer answerer;
+        m_dialog->Actions()->Upload()->trigger();
+        if (message.isEmpty()) {
+            QCOMPARE(Read(Phone("Images/new.jpg")), QByteArray("new-bytes"));
+            QTRY_COMPARE(m_dialog->FileList()->count(), 4);
+        } else {
+            QCOMPARE(answerer.texts.size(), 1);
+            QVERIFY(answerer.texts.first().contains(message));
+            QCOMPARE(QDir(Phone("Images")).entryList(QDir::Files).size(), 3);
+        }
+    }
+
+    void openFetchesIntoAPrivateFolderAndHandsItOn_data() {
+        QTest::addColumn<int>("how");  // 0 the action, 1 Return, 2 a double-click
+        QTest::newRow("action") << 0;
+        QTest::newRow("return") << 1;
+        QTest::newRow("double-click") << 2;
+    }
+    void openFetchesIntoAPrivateFolderAndHandsItOn() {
+        QFETCH(int, how);
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        CFileListCtrl* list = m_dialog->FileList();
+        Select({1});
+        list->setFocus();
+        if (how == 0) m_dialog->Actions()->Open()->trigger();
+        if (how == 1) QTest::keyClick(list, Qt::Key_Return);
+        if (how == 2) {
+            QPoint centre = list->visualItemRect(list->item(1)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+        }
+        QTRY_COMPARE(m_opened.size(), 1);
+        QString path = m_opened.first().toLocalFile();
+        QCOMPARE(Read(path), QByteArray("jpeg-b"));
+        QVERIFY(!path.startsWith(m_local->path()));
+        QVERIFY(!path.startsWith(QDir::currentPath()));
+    }
+
+    void deleteRefreshAndSelectAll() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        CFileListCtrl* list = m_dialog->FileList();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(SelectedItems(*list), (QList<int>{0, 1, 2}));
+
+        Write(Phone("Images/d.jpg"), "jpeg-d");
+        QTest::keyClick(m_dialog.get(), Qt::Key_F5);
+        QTRY_COMPARE(list->count(), 4);
+
+        Select({0});
+        BoxAnswerer answerer;
+        m_dialog->Actions()->Delete()->trigger();
+        QCOMPARE(answerer.texts,
+                 QStringList{"Are you sure you want to delete the selected items?"});
+        QVERIFY(!QFile::exists(Phone("Images/a.jpg")));
+        QTRY_COMPARE(list->count(), 3);
+    }
+};
+
+QTEST_MAIN(FileActionsTest)
+#include "file_actions_test.moc"

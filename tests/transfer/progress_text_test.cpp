@@ -1,0 +1,39 @@
+// What the transfer dialog says about bytes, rate and time left.
+#include "transfer/progress_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgressCase {
+    uint64_t done, total;
+    double rate;
+    const char* text;
+};
+
+class ProgressTextTest : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressTextTest, SaysBytesRateAndTimeLeft) {
+    const ProgressCase& c = GetParam();
+    EXPECT_EQ(DescribeProgress(c.done, c.total, c.rate).toStdString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressTextTest,
+    ::testing::Values(
+        ProgressCase{0, 0, 0, "0 bytes"},  // a download's size comes with its first reply
+        ProgressCase{512, 0, 0, "512 bytes"}, ProgressCase{0, 9000, 0, "0 bytes of 8.8 KB"},
+        ProgressCase{4096, 9216, 960, "4.0 KB of 9.0 KB, 960 bytes/s, about 6 s left"},
+        ProgressCase{9216, 9216, 960, "9.0 KB of 9.0 KB, 960 bytes/s"},
+        ProgressCase{0, 1048576, 960, "0 bytes of 1.0 MB, 960 bytes/s, about 19 min left"},
+        ProgressCase{1048576, 3145728, 2097152, "1.0 MB of 3.0 MB, 2.0 MB/s, about 1 s left"}));
+
+TEST(StoppingTextTest, NamesTheFileAndTheWait) {
+    EXPECT_EQ(StoppingText("song.mid", 19).toStdString(), "Stopping after song.mid (about 19 s)");
+    EXPECT_EQ(StoppingText("song.mid", -1).toStdString(), "Stopping after song.mid");
+    EXPECT_EQ(SecondsLeft(0, 1000, 0), -1);
+    EXPECT_EQ(SecondsLeft(1000, 1000, 10), 0);
+    EXPECT_EQ(SecondsLeft(0, 1001, 10), 101);
+}
+
+}  // namespace

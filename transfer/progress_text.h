@@ -1,0 +1,20 @@
+// What the transfer dialog says about a file under way: bytes done of total, the rate and the
+// time left. Pure functions; any thread.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// "1.5 KB", "12 bytes", "3.2 MB": sizes in units of 1024.
+QString DescribeSize(uint64_t bytes);
+
+// The seconds left at that rate, rounded up; -1 when the rate is not known yet (rate <= 0).
+int SecondsLeft(uint64_t done, uint64_t total, double bytesPerSecond);
+
+// "4.0 KB of 9.0 KB, 960 bytes/s, about 6 s left". The rate and the time left are left out
+// until rate is known (> 0); a total of 0 (not known yet) gives only the bytes done.
+QString DescribeProgress(uint64_t done, uint64_t total, double bytesPerSecond);
+
+// What Cancel shows: the file in progress is finished first, as the link cannot end a
+// transfer part-way and stay in step with the phone. secondsLeft < 0: not known yet.
+QString StoppingText(const QString& name, int secondsLeft);

@@ -1,0 +1,96 @@
+#include "transfer/save_to.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+
+#include "lists/category.h"
+#include "lists/file_list.h"
+#include "transfer/drag_source.h"
+#include "transfer/drop_file_list.h"
+#include "transfer/transfer_dlg.h"
+
+namespace {
+
+// The names in folder, so that "Keep both" never picks one already there.
+QSet<QString> NamesIn(const QString& folder) {
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+    return QSet<QString>(entries.begin(), entries.end());
+}
+
+}  // namespace
+
+ClashChoice AskAboutClash(QWidget* parent, const QString& existingPath) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("File Exists"),
+                    QStringLiteral("%1 already exists.\nReplace it, skip this file, or keep both?")
+                        .arg(QDir::toNativeSeparators(existingPath)),
+                    QMessageBox::NoButton, parent);
+    QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
+    QPushButton* skip = box.addButton(QStringLiteral("&Skip"), QMessageBox::RejectRole);
+    QPushButton* both = box.addButton(QStringLiteral("&Keep both"), QMessageBox::AcceptRole);
+    box.setDefaultButton(both);
+    box.setEscapeButton(skip);
+    box.exec();
+    if (box.clickedButton() == replace) return ClashChoice::Replace;
+    if (box.clickedButton() == both) return ClashChoice::KeepBoth;
+    return ClashChoice::Skip;
+}
+
+QList<int> SelectedItems(const CFileListCtrl& list) {
+    QList<int> items;
+    for (int cursor = list.FirstSelected(); cursor != 0;) items.append(list.NextSelected(cursor));
+    return items;
+}
+
+SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QString& folder,
+                        const ClashQuestion& ask, QWidget* parent, bool reportFailures) {
+    SaveOutcome outcome;
+    const int category = list.GetCategory();
+    const char* phoneFolder = category == Custom ? "Audios" : FolderOfCategory(category);
+    if (phoneFolder == nullptr || items.isEmpty()) return outcome;
+    QFileInfo where(folder);
+    if (!where.isDir() || !where.isWritable()) {
+        outcome.error = QStringLiteral("The folder %1 cannot be written to.")
+                            .arg(QDir::toNativeSeparators(folder));
+        return outcome;
+    }
+    list.StopLoaders();
+    const QString base = where.absoluteFilePath();
+    CDropFileList names;
+    QSet<QString> batch;
+    QSet<QString> taken = NamesIn(base);
+    for (int item : items) {
+        QByteArray phoneName = list.ItemText(item);
+        QString safe = SafeLocalName(QString::fromLatin1(phoneName));
+        QString local = UniqueLocalName(safe, &batch);
+        if (QFileInfo::exists(base + u'/' + local)) {
+            ClashChoice choice = ask ? ask(base + u'/' + local) : ClashChoice::Skip;
+            if (choice == ClashChoice::Skip) {
+                ++outcome.skipped;
+                continue;
+            }
+            if (choice == ClashChoice::KeepBoth) local = UniqueLocalName(safe, &taken);
+        }
+        taken.insert(local);
+        batch.insert(local);
+        names.AddPath(base + u'/' + local, phoneName);
+    }
+    if (names.GetPathCount() == 0) return outcome;
+    CTransferDlg dialog(&names, kModeDownload, parent);
+    dialog.SetPhoneFolder(phoneFolder);
+    if (category == Custom) dialog.SetFixedTarget("NonNULL");
+    if (!reportFailures) dialog.DeferFailureReport();
+    dialog.DoModal();
+    outcome.cancelled = dialog.Cancelled();
+    for (int i = 0; i < names.GetPathCount(); ++i) {
+        if (dialog.Downloaded(i)) {
+            outcome.saved.append(names.GetPath(i));
+        } else {
+            outcome.failed.append(QString::fromLatin1(names.GetPhoneName(i)));
+        }
+    }
+    return outcome;
+}

@@ -1,0 +1,39 @@
+// Downloading items of the file list into a folder the user chose (Save to..., Open), through
+// the same transfer dialog as a drag-out.
+//
+// GUI thread only. Stops the list's loaders and runs the modal transfer dialog; holds no lock
+// itself. The dialog's worker writes each file beside its target and renames it into place
+// only when whole, so a failed or cancelled file leaves nothing half-written.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CFileListCtrl;
+class QWidget;
+
+// What to do with a file of the same name already in the folder.
+enum class ClashChoice { Replace, Skip, KeepBoth };
+using ClashQuestion = std::function<ClashChoice(const QString& existingPath)>;
+
+// The question the window asks: a message box with Replace, Skip and Keep both (Escape skips).
+ClashChoice AskAboutClash(QWidget* parent, const QString& existingPath);
+
+struct SaveOutcome {
+    QStringList saved;   // local paths written whole, in the items' order
+    QStringList failed;  // phone names that could not be fetched
+    int skipped = 0;     // names the user chose to skip
+    bool cancelled = false;
+    QString error;  // set when nothing was tried (folder missing or not writable)
+};
+
+// The selected items of the list's view, in order.
+QList<int> SelectedItems(const CFileListCtrl& list);
+
+// Downloads items of the list's current view into folder. A name already in the folder is
+// put to ask; an unusable folder is reported in the outcome's error without fetching.
+// reportFailures: the transfer dialog tells the user about files that failed.
+SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QString& folder,
+                        const ClashQuestion& ask, QWidget* parent, bool reportFailures = true);
