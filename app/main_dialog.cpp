@@ -17,6 +17,7 @@
 #include "link/connection.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"
+#include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "platform/serial_port.h"
@@ -187,6 +188,8 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     }
     m_connected = 1;
     m_stopReported = false;
+    // A phone may give a new picture an old name between connections.
+    ClearThumbnails();
     m_disconnectButton->setEnabled(true);
     m_connectButton->setEnabled(false);
     m_actions->UpdateEnabled();
@@ -222,6 +225,7 @@ void CMainDlg::OnPhoneStoppedAnswering() {
 void CMainDlg::OnDisconnectFinished() {
     ShowIdle();
     m_connected = 0;
+    ClearThumbnails();
     m_disconnectButton->setEnabled(false);
     m_connectButton->setEnabled(true);
     m_fileList->ShowCategory(None);

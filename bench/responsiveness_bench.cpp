@@ -1,6 +1,7 @@
 // How the window stays responsive, against zorvak-phonesim. A 1 ms timer on the GUI thread
 // records the longest time between two of its ticks (the longest stall) while:
-//   - the Images view fills with 300 extra pictures' thumbnails;
+//   - the Images view fills with 300 extra pictures' thumbnails, and fills again when shown a
+//     second time in the same connection (from the thumbnails already fetched);
 //   - the window connects to a phone that never answers (until its "Connection Failed");
 //   - the window disconnects from a phone that stopped answering after the handshake;
 //   - a view is opened on a phone that stopped answering (until the window has let it go).
@@ -21,6 +22,7 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
+#include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 
@@ -85,9 +87,10 @@ void ConnectAndWait(CMainDlg& dialog) {
     MeasureUntil(dialog, &CMainDlg::ConnectFinished, [&] { dialog.OnConnect(); });
 }
 
-// The Images view filling; returns the longest stall and prints the figures.
-qint64 MeasureThumbnails(CMainDlg& dialog) {
+// The Images view filling; returns the longest stall and prints the figures under visit.
+qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     CFileListCtrl* files = dialog.FileList();
+    const uint64_t fetchesBefore = ThumbnailFetches();
     qint64 listingShownAt = 0, lastThumbnailAt = 0;
     int pictures = files->PictureImages().Count();
     std::atomic<bool> loaderEnded{false};
@@ -121,6 +124,9 @@ qint64 MeasureThumbnails(CMainDlg& dialog) {
     meter.Stop();
     if (loaderWatch.joinable()) loaderWatch.join();
     int shown = files->PictureImages().Count() - (files->VideoIcon() + 1);
+    std::printf("%s visit of Images:\n", visit);
+    std::printf("thumbnails fetched from the phone:     %llu\n",
+                (unsigned long long)(ThumbnailFetches() - fetchesBefore));
     std::printf("items in the Images view:              %d\n", files->count());
     std::printf("thumbnails shown:                      %d\n", shown);
     std::printf("listing shown after (GUI thread):      %lld ms\n", (long long)listingShownAt);
@@ -203,7 +209,10 @@ int main(int argc, char** argv) {
                          qPrintable(sim.Port()));
             return 1;
         }
-        worst = std::max(worst, MeasureThumbnails(dialog));
+        worst = std::max(worst, MeasureThumbnails(dialog, "first"));
+        dialog.CategoryList()->setCurrentRow(Audios);
+        dialog.OnClickCategory();
+        worst = std::max(worst, MeasureThumbnails(dialog, "second"));
         MeasureUntil(dialog, &CMainDlg::DisconnectFinished, [&] { dialog.OnDisconnect(); });
     }
     for (qint64 stall :

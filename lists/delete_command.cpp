@@ -6,6 +6,7 @@
 
 #include "link/file_service.h"
 #include "lists/file_list.h"
+#include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "transfer/java_slots.h"
@@ -43,6 +44,8 @@ void CFileListCtrl::OnKeyDown(int key) {
         int item = NextSelected(cursor);
         QByteArray text = ItemText(item);
         if (category != Java) {
+            // A later file of the same name must not show this one's thumbnail.
+            ForgetThumbnail(folder, text);
             platform::NamedLock lg(UiLock(kLockLG));
             PhoneDeleteFile(folder, text.constData());
             continue;

@@ -10,6 +10,7 @@
 #include "lists/java_descriptor.h"
 #include "lists/listing_walk.h"
 #include "lists/phone_picture.h"
+#include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "platform/thread.h"
@@ -77,11 +78,25 @@ void ThumbnailLoader(const LoaderJob& job) {
     platform::NamedLock thumb(locks.thumb);
     if (!BeginRun(job, locks)) return;
     const char* folder = FolderOfCategory(job.category);
+    CFileListCtrl* list = job.list;
+    uint64_t token = job.token;
     for (size_t j = 0; j < job.itemTexts.size(); ++j) {
+        const int item = static_cast<int>(j);
+        QImage cell;
+        if (FindThumbnail(folder, job.itemTexts[j], &cell)) {
+            // Fetched earlier in this connection; a null one did not decode then either.
+            if (!cell.isNull()) {
+                PostChange(job, locks,
+                           [list, token, item, cell] { list->ApplyThumbnail(token, item, cell); });
+            }
+            if (StopRequested(job, locks)) break;
+            continue;
+        }
         QByteArray path = "Thumbnails/" + job.itemTexts[j] + ".jpg";
         if (static_cast<size_t>(path.size()) <= kMaxPhonePath) {
             uint32_t size = 0;
             bool stopped = false;
+            CountThumbnailFetch();
             uint8_t* bytes = GetFileUnderLG(locks, path.constData(), folder, &size, &stopped);
             if (stopped) {
                 std::free(bytes);
@@ -90,12 +105,11 @@ void ThumbnailLoader(const LoaderJob& job) {
             }
             if (bytes != nullptr && size != 0) {
                 QImage picture = DecodePhonePicture(bytes, size, kThumbnailCell);
-                // A thumbnail that does not decode leaves the item its category icon.
-                if (!picture.isNull()) {
-                    QImage cell = FitIntoCell(picture, kThumbnailCell);
-                    CFileListCtrl* list = job.list;
-                    uint64_t token = job.token;
-                    int item = static_cast<int>(j);
+                // A thumbnail that does not decode leaves the item its category icon; it is
+                // not asked for again in this connection.
+                if (!picture.isNull()) cell = FitIntoCell(picture, kThumbnailCell);
+                StoreThumbnail(folder, job.itemTexts[j], cell);
+                if (!cell.isNull()) {
                     PostChange(job, locks, [list, token, item, cell] {
                         list->ApplyThumbnail(token, item, cell);
                     });

@@ -22,6 +22,7 @@
 #include "link/frame.h"
 #include "link/phone_link.h"
 #include "lists/custom_tones.h"
+#include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "transfer/drop_file_list.h"
@@ -332,6 +333,10 @@ void CTransferDlg::UploadBatch() {
             PhonePing();
         }
         if (result != LinkResult::Ok) m_failed.append(fileName);
+        // The phone makes a new thumbnail for the new picture (also after a broken upload).
+        ForgetThumbnail(m_phoneFolder,
+                        QByteArray::fromStdString(m_fixedTarget != nullptr && n == 1 ? m_fixedTarget
+                                                                                     : phoneName));
         m_batchDone += length;
         bytes.reset();
         if (m_cancel.load()) break;

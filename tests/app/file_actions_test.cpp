@@ -24,6 +24,7 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
+#include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "phone_sim_fixture.h"
 #include "platform/named_mutex.h"
@@ -345,6 +346,49 @@ class FileActionsTest : public QObject {
         QCOMPARE(Read(path), QByteArray("jpeg-b"));
         QVERIFY(!path.startsWith(m_local->path()));
         QVERIFY(!path.startsWith(QDir::currentPath()));
+    }
+
+    void thumbnailsAreFetchedOncePerConnection() {
+        QList<StoreFile> files = PhoneFiles();
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+            files.append({QString("Images/Thumbnails/%1.jpg").arg(name), MakeJpeg(8, 8, Qt::red)});
+        }
+        QVERIFY(Start(files));
+        ClickConnect(*m_dialog, m_sim.Port());
+        QVERIFY(m_dialog->IsConnected());
+        CFileListCtrl* list = m_dialog->FileList();
+        // Shows Images by a click on its category and returns the thumbnails fetched for it.
+        auto visitImages = [&]() -> int {
+            const uint64_t before = ThumbnailFetches();
+            ClickItem(m_dialog->CategoryList(), Audios);
+            ClickItem(m_dialog->CategoryList(), Images);
+            bool shown = QTest::qWaitFor(
+                [&] {
+                    if (list->count() != 3) return false;
+                    for (int i = 0; i < 3; ++i) {
+                        if (list->ItemImage(i) <= list->VideoIcon()) return false;
+                    }
+                    return true;
+                },
+                kWait);
+            platform::NamedLock thumb(UiLock(kLockThumb));  // the loader has ended
+            return shown ? int(ThumbnailFetches() - before) : -1;
+        };
+        QCOMPARE(visitImages(), 3);
+        QCOMPARE(visitImages(), 0);
+
+        Write(m_local->filePath("a.jpg"), "new-a");
+        m_chosenFiles = {m_local->filePath("a.jpg")};
+        const uint64_t beforeUpload = ThumbnailFetches();
+        m_dialog->Actions()->Upload()->trigger();
+        QCOMPARE(Read(Phone("Images/a.jpg")), QByteArray("new-a"));
+        // The uploaded name only, fetched by the view shown after the upload or by the visit.
+        QVERIFY(visitImages() >= 0);
+        QCOMPARE(int(ThumbnailFetches() - beforeUpload), 1);
+
+        ClickDisconnect(*m_dialog);
+        ClickConnect(*m_dialog, m_sim.Port());
+        QCOMPARE(visitImages(), 3);  // nothing is kept across connections
     }
 
     void deleteRefreshAndSelectAll() {

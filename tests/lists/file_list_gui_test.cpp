@@ -11,6 +11,7 @@
 #include "lists/custom_tones.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
+#include "lists/thumbnail_cache.h"
 #include "lists/phone_picture.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
@@ -107,6 +108,7 @@ class FileListGuiTest : public QObject {
     void cleanup() {
         m_list.reset();  // stops its loader
         ReleaseLink();
+        ClearThumbnails();  // as the window does when it lets the phone go
         m_sim.Stop();
     }
 
