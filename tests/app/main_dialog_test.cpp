@@ -395,10 +395,15 @@ class MainDialogTest : public QObject {
         QVERIFY(finished.wait(20000));
         QTRY_VERIFY(!dialog.isVisible());
         QVERIFY(!dialog.IsConnected());
-        QFile requests(log);
-        QVERIFY(requests.open(QIODevice::ReadOnly));
-        QList<QByteArray> lines = requests.readAll().trimmed().split('\n');
-        QCOMPARE(lines.last(), QByteArray("83001170000eff7ddf00822b000008007e"));
+        const QByteArray closing("83001170000eff7ddf00822b000008007e");
+        auto logged = [&log] {
+            QFile requests(log);
+            requests.open(QIODevice::ReadOnly);
+            return requests.readAll().trimmed().split('\n');
+        };
+        // The simulator logs a request once it has read it, which may be a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(logged().contains(closing), 20000);
+        QCOMPARE(logged().last(), closing);
         platform::OpenError error = platform::OpenError::None;
         QVERIFY(platform::OpenSerialPort(sim.Port().toStdString(), &error) != nullptr);
     }
