@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QMessageBox>
+#include <QSettings>
 
 #include "app/main_dialog.h"
 #include "lists/image_library.h"
@@ -22,6 +23,7 @@ TransferHooks MakeTransferHooks() {
 
 CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Zorvak"));
+    setOrganizationName(QStringLiteral("Zorvak"));
     setApplicationDisplayName(QStringLiteral("Zorvak"));
     setDesktopFileName(QStringLiteral("zorvak"));
 }
@@ -44,7 +46,17 @@ bool CMainApp::InitInstance(const QString& portName) {
         box.exec();
         return false;
     }
-    CMainDlg dialog(nullptr, portName, MakeTransferHooks());
+    // The port last connected to and the window's size are remembered between runs.
+    QSettings settings;
+    QString port =
+        portName.isEmpty() ? settings.value(QStringLiteral("port")).toString() : portName;
+    CMainDlg dialog(nullptr, port, MakeTransferHooks());
+    QSize size = settings.value(QStringLiteral("size")).toSize();
+    if (size.isValid()) dialog.resize(size.expandedTo(dialog.minimumSize()));
     dialog.exec();
+    if (!dialog.LastConnectedPort().isEmpty()) {
+        settings.setValue(QStringLiteral("port"), dialog.LastConnectedPort());
+    }
+    settings.setValue(QStringLiteral("size"), dialog.size());
     return false;
 }

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/connection_worker.h"
@@ -33,8 +35,10 @@ const QRect kDisconnectUnits(60, 3, 50, 13);
 // The port box is wider than the template's 53 units so that a by-id path reads; the label
 // and the Files menu button sit on the same row.
 const QRect kPortLabelUnits(113, 3, 20, 13);
-const QRect kPortUnits(135, 3, 150, 13);
-const QRect kFilesButtonUnits(290, 3, 40, 13);
+const QRect kPortUnits(135, 3, 170, 13);
+const QRect kFilesButtonUnits(310, 3, 40, 13);
+// How often the port box looks for devices plugged in or out.
+constexpr int kPortPollMs = 2000;
 const QRect kCategoryUnits(0, 18, 58, 236);
 const QRect kFileUnits(58, 18, 321, 236);
 
@@ -146,9 +150,14 @@ bool CMainDlg::OnInitDialog(const TransferHooks& hooks) {
 }
 
 void CMainDlg::FillPortBox() {
-    m_portBox->addItems(ComPortNames());
-    m_portBox->addItems(LocalSerialDevices());
+    m_portBox->view()->setTextElideMode(Qt::ElideMiddle);
+    RefreshPorts();
     m_portBox->setEditText(m_portName);
+    // A detected device's line names what it is; the box keeps only its path.
+    connect(m_portBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        QString path = m_portBox->itemData(index).toString();
+        if (!path.isEmpty()) m_portBox->setEditText(path);
+    });
     // A typed COM name is forced to upper case; a typed path is kept as it is.
     QLineEdit* edit = m_portBox->lineEdit();
     connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
@@ -158,6 +167,32 @@ void CMainDlg::FillPortBox() {
         edit->setText(kept);
         edit->setCursorPosition(cursor);
     });
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, &CMainDlg::RefreshPorts);
+    poll->start(kPortPollMs);
+}
+
+void CMainDlg::RefreshPorts() {
+    QList<DetectedPort> detected = CurrentPortEnumerator()();
+    // Not under the user's hands: an open list changes once it has closed.
+    if ((detected == m_detectedPorts && m_portBox->count() > 0) || m_portBox->view()->isVisible()) {
+        return;
+    }
+    m_detectedPorts = detected;
+    const QString typed = m_portBox->currentText();
+    QSignalBlocker quiet(m_portBox);
+    m_portBox->clear();
+    for (const DetectedPort& port : detected) m_portBox->addItem(PortItemText(port), port.path);
+    m_portBox->addItems(ComPortNames());
+    m_portBox->setCurrentIndex(-1);
+    m_portBox->setEditText(typed);
+    // The list is wide enough for a by-id path; the box itself elides nothing it is given.
+    int widest = 0;
+    for (int i = 0; i < m_portBox->count(); ++i) {
+        widest =
+            std::max(widest, m_portBox->fontMetrics().horizontalAdvance(m_portBox->itemText(i)));
+    }
+    m_portBox->view()->setMinimumWidth(std::min(widest + 40, 700));
 }
 
 void CMainDlg::SaveData() {
@@ -188,6 +223,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     }
     m_connected = 1;
     m_stopReported = false;
+    m_lastConnectedPort = m_portBox->currentText();
     // A phone may give a new picture an old name between connections.
     ClearThumbnails();
     m_disconnectButton->setEnabled(true);

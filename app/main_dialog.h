@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/port_names.h"
 #include "lists/drop_handler.h"
 
 namespace Ui {
@@ -63,6 +64,12 @@ class CMainDlg : public QDialog {
     // The file commands (Save to..., Upload..., Open, Delete, Refresh, Select all).
     FileActions* Actions() const { return m_actions; }
     QString PortName() const { return m_portName; }
+    // The port box's text at the last successful connect ("" before any).
+    QString LastConnectedPort() const { return m_lastConnectedPort; }
+    // Fills the port box again when the detected devices changed (a 2 s poll calls it): the
+    // detected devices with what they are, then COM1 to COM30; the typed text stays. Not while
+    // its list is open.
+    void RefreshPorts();
 
     // Closes the window; while connected (or connecting) it disconnects first, without
     // blocking, and closes when the disconnect has ended.
@@ -103,6 +110,8 @@ class CMainDlg : public QDialog {
     FileActions* m_actions = nullptr;      // child of the dialog
     DropHandler* m_dropHandler = nullptr;  // owned by the file list
     QString m_portName;
+    QString m_lastConnectedPort;
+    QList<DetectedPort> m_detectedPorts;
     QIcon m_hIcon;
     int m_connected = 0;
     ConnectionWorker* m_worker = nullptr;  // child of the dialog

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSerialPortInfo>
 #include <QSet>
 
 namespace {
@@ -39,6 +41,46 @@ QStringList LocalSerialDevices(const QString& devRoot) {
         devices << devRoot + '/' + name;
     }
     return devices;
+}
+
+QList<DetectedPort> DetectedSerialPorts(const QString& devRoot) {
+    // udev's vendor and product for each device node, by its real path.
+    QHash<QString, QString> descriptions;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        QString text = QStringList{info.manufacturer().trimmed(), info.description().trimmed()}
+                           .join(u' ')
+                           .trimmed();
+        if (text.isEmpty()) continue;
+        descriptions.insert(QFileInfo(info.systemLocation()).canonicalFilePath(), text);
+    }
+    QList<DetectedPort> ports;
+    for (const QString& path : LocalSerialDevices(devRoot)) {
+        ports.append({path, descriptions.value(QFileInfo(path).canonicalFilePath())});
+    }
+    return ports;
+}
+
+namespace {
+
+PortEnumerator& Enumerator() {
+    static PortEnumerator enumerator;
+    return enumerator;
+}
+
+}  // namespace
+
+const PortEnumerator& CurrentPortEnumerator() {
+    static const PortEnumerator system = [] { return DetectedSerialPorts(); };
+    return Enumerator() ? Enumerator() : system;
+}
+
+void SetPortEnumerator(PortEnumerator enumerator) {
+    Enumerator() = std::move(enumerator);
+}
+
+QString PortItemText(const DetectedPort& port) {
+    if (port.description.isEmpty()) return port.path;
+    return QStringLiteral("%1  (%2)").arg(port.path, port.description);
 }
 
 QString NormalizeTypedPort(const QString& typed) {

@@ -3,8 +3,10 @@
 // Pure functions over the file system; any thread.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // "COM1" to "COM30", in order.
 QStringList ComPortNames();
@@ -13,6 +15,26 @@ QStringList ComPortNames();
 // devRoot/serial/by-id names first, then the USB serial and USB modem ports (ttyUSB*, ttyACM*)
 // that no by-id name stands for, then the Bluetooth RFCOMM ports (rfcomm*), each group sorted.
 QStringList LocalSerialDevices(const QString& devRoot = QStringLiteral("/dev"));
+
+// A serial device found on this machine: its path and what it is ("Maker Product", from
+// udev's vendor and product through Qt Serial Port; "" when nothing is known).
+struct DetectedPort {
+    QString path;
+    QString description;
+    bool operator==(const DetectedPort&) const = default;
+};
+
+// LocalSerialDevices(devRoot) in the same order, each with its description.
+QList<DetectedPort> DetectedSerialPorts(const QString& devRoot = QStringLiteral("/dev"));
+
+// How the port box learns the devices: DetectedSerialPorts unless a test set another. GUI
+// thread only.
+using PortEnumerator = std::function<QList<DetectedPort>()>;
+const PortEnumerator& CurrentPortEnumerator();
+void SetPortEnumerator(PortEnumerator enumerator);  // empty: back to DetectedSerialPorts
+
+// The port box's line for a device: "path  (description)", or the path alone.
+QString PortItemText(const DetectedPort& port);
 
 // A typed port name as the box keeps it: a path (starting with "/") as typed, anything else
 // (a COM name) in upper case.

@@ -1,6 +1,7 @@
 // The main dialog driven as the user drives it, against zorvak-phonesim on a pseudo-terminal.
 #include "app/main_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -80,8 +81,9 @@ class MainDialogTest : public QObject {
         QCOMPARE(Button(dialog, "disconnect_1001")->text(), QStringLiteral("&Disconnect"));
         auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
         QVERIFY(port->count() >= 30);
+        const int firstCom = port->count() - 30;  // the detected devices come first
         for (int i = 0; i < 30; ++i)
-            QCOMPARE(port->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+            QCOMPARE(port->itemText(firstCom + i), QStringLiteral("COM%1").arg(i + 1));
         QCOMPARE(port->currentText(), QString());
         QVERIFY(!dialog.windowIcon().isNull());
         // The template's proportions: 380 units across, the categories 58 and the files 321.
@@ -91,6 +93,34 @@ class MainDialogTest : public QObject {
         QVERIFY(qAbs(double(files.width()) / categories.width() - 321.0 / 58) < 0.2);
         QVERIFY(qAbs(double(dialog.width()) / categories.width() - 380.0 / 58) < 0.2);
         QVERIFY(double(categories.height()) / dialog.height() > 0.85);
+    }
+
+    void portBoxListsDetectedDevicesFirstAndFollowsThem() {
+        QList<DetectedPort> devices = {
+            {"/dev/serial/by-id/usb-Maker_Phone_0123456789-if00", "Maker Phone"},
+            {"/dev/ttyUSB0", ""}};
+        SetPortEnumerator([&devices] { return devices; });
+        CMainDlg dialog(nullptr, "COM3");
+        auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
+        QCOMPARE(port->count(), 32);
+        QCOMPARE(port->itemText(0),
+                 QString("/dev/serial/by-id/usb-Maker_Phone_0123456789-if00  (Maker Phone)"));
+        QCOMPARE(port->itemText(1), QString("/dev/ttyUSB0"));
+        QCOMPARE(port->itemText(2), QString("COM1"));
+        QCOMPARE(port->currentText(), QString("COM3"));
+        QCOMPARE(port->view()->textElideMode(), Qt::ElideMiddle);
+        // Choosing a device puts its path alone in the box.
+        port->setCurrentIndex(0);
+        QCOMPARE(port->currentText(), devices[0].path);
+        // A device plugged in appears, one pulled out goes; the text typed stays.
+        port->setEditText("/dev/ttyACM7");
+        devices = {{"/dev/ttyACM0", "Other Modem"}, devices[0]};
+        dialog.RefreshPorts();
+        QCOMPARE(port->count(), 32);
+        QCOMPARE(port->itemText(0), QString("/dev/ttyACM0  (Other Modem)"));
+        QCOMPARE(port->itemData(1).toString(), devices[1].path);
+        QCOMPARE(port->currentText(), QString("/dev/ttyACM7"));
+        SetPortEnumerator({});
     }
 
     void placesTheCategoryPictures() {
