@@ -1,5 +1,6 @@
 #include "app/main_dialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -17,6 +19,7 @@
 #include "app/file_actions.h"
 #include "app/port_names.h"
 #include "link/connection.h"
+#include "link/phone_link.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/thumbnail_cache.h"
@@ -95,6 +98,7 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     ApplyTemplateGeometry();
     OnInitDialog(hooks);
     m_actions->UpdateEnabled();
+    UpdateStatus();
 }
 
 void CMainDlg::CreateFileActions() {
@@ -112,6 +116,50 @@ void CMainDlg::CreateFileActions() {
     auto* mnemonic = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
     connect(mnemonic, &QShortcut::activated, m_filesButton, &QToolButton::showMenu);
     setTabOrder(m_portBox, m_filesButton);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("status_bar"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setAccessibleName(QStringLiteral("Status"));
+    auto* about = new QAction(QStringLiteral("&About Zorvak"), this);
+    about->setObjectName(QStringLiteral("About Zorvak"));
+    connect(about, &QAction::triggered, this, &CMainDlg::ShowAbout);
+    m_actions->Menu()->addSeparator();
+    m_actions->Menu()->addAction(about);
+    // The status follows the items as the view and its loaders change them.
+    connect(m_fileList, &QListWidget::itemSelectionChanged, this, &CMainDlg::UpdateStatus);
+    QAbstractItemModel* model = m_fileList->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &CMainDlg::UpdateStatus);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &CMainDlg::UpdateStatus);
+    connect(model, &QAbstractItemModel::modelReset, this, &CMainDlg::UpdateStatus);
+}
+
+QString CMainDlg::StatusText() const {
+    if (!m_connected) return QStringLiteral("Not connected");
+    QString port = m_lastConnectedPort;
+    QString text = QStringLiteral("Connected to %1").arg(port);
+    QString imei = QString::fromStdString(DefaultLink().Imei());
+    if (!imei.isEmpty()) text += QStringLiteral(", IMEI %1").arg(imei);
+    if (m_fileList->GetCategory() != None) {
+        int selected = 0;
+        for (int cursor = m_fileList->FirstSelected(); cursor != 0; ++selected) {
+            m_fileList->NextSelected(cursor);
+        }
+        text += QStringLiteral(" | %1 items, %2 selected").arg(m_fileList->count()).arg(selected);
+    }
+    return text;
+}
+
+void CMainDlg::UpdateStatus() {
+    m_statusBar->showMessage(StatusText());
+}
+
+void CMainDlg::ShowAbout() {
+    QMessageBox::about(this, QStringLiteral("About Zorvak"),
+                       QStringLiteral("<b>Zorvak %1</b><p>A file manager for mobile phones on a "
+                                      "serial cable: pictures, sounds, videos, Java "
+                                      "applications and custom tones.</p>")
+                           .arg(QStringLiteral(ZORVAK_VERSION)));
 }
 
 CMainDlg::~CMainDlg() {
@@ -224,6 +272,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     m_connected = 1;
     m_stopReported = false;
     m_lastConnectedPort = m_portBox->currentText();
+    UpdateStatus();
     // A phone may give a new picture an old name between connections.
     ClearThumbnails();
     m_disconnectButton->setEnabled(true);
@@ -266,6 +315,7 @@ void CMainDlg::OnDisconnectFinished() {
     m_connectButton->setEnabled(true);
     m_fileList->ShowCategory(None);
     m_actions->UpdateEnabled();
+    UpdateStatus();
     emit DisconnectFinished();
     if (m_closeWhenDisconnected) QDialog::done(m_closeResult);
 }
@@ -307,6 +357,7 @@ void CMainDlg::OnClickCategory() {
     int mark = m_categoryList->SelectionMark();
     if (mark != -1) m_fileList->ShowCategory(mark);
     m_actions->UpdateEnabled();
+    UpdateStatus();
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
@@ -342,7 +393,8 @@ void CMainDlg::ApplyTemplateGeometry() {
     m_listTop = std::max(FromDialogUnits(kCategoryUnits).y(), rowBottom + 3);
     QSize size(qRound(kTemplateWidth * m_unitX),
                std::max(qRound(kTemplateHeight * m_unitY),
-                        m_listTop + FromDialogUnits(kCategoryUnits).height() + 1));
+                        m_listTop + FromDialogUnits(kCategoryUnits).height() + 1) +
+                   m_statusBar->sizeHint().height());
     setMinimumSize(size);
     resize(size);
     LayOutLists();
@@ -354,7 +406,9 @@ void CMainDlg::LayOutLists() {
     QRect files = FromDialogUnits(kFileUnits);
     int bottomMargin = qRound(m_unitY);
     int rightMargin = qRound(m_unitX);
-    int height = std::max(0, this->height() - m_listTop - bottomMargin);
+    int status = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, this->height() - status, width(), status);
+    int height = std::max(0, this->height() - m_listTop - bottomMargin - status);
     m_categoryList->setGeometry(categories.x(), m_listTop, categories.width(), height);
     m_fileList->setGeometry(files.x(), m_listTop, std::max(0, width() - files.x() - rightMargin),
                             height);

@@ -70,6 +70,9 @@ class CMainDlg : public QDialog {
     // detected devices with what they are, then COM1 to COM30; the typed text stays. Not while
     // its list is open.
     void RefreshPorts();
+    // What the status bar says: connected or not, the port, the IMEI, the items in the view
+    // and how many are selected.
+    QString StatusText() const;
 
     // Closes the window; while connected (or connecting) it disconnects first, without
     // blocking, and closes when the disconnect has ended.
@@ -95,6 +98,8 @@ class CMainDlg : public QDialog {
     void ShowIdle();
     void ShowConnectionFailure(const ConnectResult& result);
     void CreateFileActions();
+    void UpdateStatus();
+    void ShowAbout();
     void ApplyTemplateGeometry();
     void LayOutLists();
     QRect FromDialogUnits(const QRect& units) const;
@@ -107,6 +112,7 @@ class CMainDlg : public QDialog {
     QPushButton* m_disconnectButton = nullptr;
     QLabel* m_portLabel = nullptr;
     QToolButton* m_filesButton = nullptr;  // opens the Files menu
+    class QStatusBar* m_statusBar = nullptr;
     FileActions* m_actions = nullptr;      // child of the dialog
     DropHandler* m_dropHandler = nullptr;  // owned by the file list
     QString m_portName;

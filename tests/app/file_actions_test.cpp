@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -389,6 +391,26 @@ class FileActionsTest : public QObject {
         ClickDisconnect(*m_dialog);
         ClickConnect(*m_dialog, m_sim.Port());
         QCOMPARE(visitImages(), 3);  // nothing is kept across connections
+    }
+
+    void statusBarSaysWhereYouAreAndAboutGivesTheVersion() {
+        QVERIFY(Start(PhoneFiles()));
+        QCOMPARE(m_dialog->StatusText(), QString("Not connected"));
+        QVERIFY(ConnectAndShow(Images, 3));
+        Select({0, 2});
+        QString status = m_dialog->StatusText();
+        QVERIFY2(status.startsWith("Connected to " + m_sim.Port() + ", IMEI "), qPrintable(status));
+        QVERIFY2(status.endsWith(" | 3 items, 2 selected"), qPrintable(status));
+        auto* bar = m_dialog->findChild<QStatusBar*>("status_bar");
+        QCOMPARE(bar->currentMessage(), status);
+
+        BoxAnswerer answerer;
+        m_dialog->findChild<QAction*>("About Zorvak")->trigger();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().contains(QRegularExpression("Zorvak \\d+\\.\\d+")),
+                 qPrintable(answerer.texts.first()));
+        ClickDisconnect(*m_dialog);
+        QCOMPARE(bar->currentMessage(), QString("Not connected"));
     }
 
     void deleteRefreshAndSelectAll() {
