@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/java_commands.h"
 #include "cli/names.h"
+#include "link/local_names.h"
 #include "lists/custom_tones.h"
 #include "lists/java_descriptor.h"
 #include "transfer/java_slots.h"
@@ -62,8 +63,8 @@ void BackUpThumbnails(Session& session, const std::string& folder,
                       BatchReport* report) {
     if (!PrepareFolder(dir, report)) return;
     for (const std::string& name : names) {
-        std::optional<std::string> local = LocalNameFor(name + ".jpg");
-        if (!local || KeepsExisting(session, dir / *local)) continue;
+        fs::path local = dir / LocalNameFromPhone(name + ".jpg");
+        if (KeepsExisting(session, local)) continue;
         std::string thumbnail = std::string(kThumbnails) + "/" + name + ".jpg";
         FileDownload file = session.link().Get(folder, thumbnail);
         // Not every file has a thumbnail; the phone makes them as it pleases.
@@ -74,8 +75,8 @@ void BackUpThumbnails(Session& session, const std::string& folder,
             continue;
         }
         std::string why;
-        if (WriteWhole(dir / *local, file.bytes, &why)) {
-            report->Done(thumbnail, (dir / *local).string());
+        if (WriteWhole(local, file.bytes, &why)) {
+            report->Done(thumbnail, local.string());
         } else {
             report->Failed(thumbnail, "", why);
         }
@@ -93,9 +94,9 @@ void BackUpJava(Session& session, const fs::path& root, BatchReport* report) {
         std::string prefix = SlotFileName(app.slot, ".");
         for (const std::string& name : names) {
             if (name.rfind(prefix, 0) != 0) continue;
-            std::optional<std::string> local = LocalNameFor(name);
-            if (!local || KeepsExisting(session, dir / *local)) continue;
-            if (StoppedAnswering(DownloadTo(session, kJavaFolder, name, dir / *local, report))) {
+            fs::path local = dir / LocalNameFromPhone(name);
+            if (KeepsExisting(session, local)) continue;
+            if (StoppedAnswering(DownloadTo(session, kJavaFolder, name, local, report))) {
                 return;
             }
         }
@@ -150,10 +151,11 @@ std::set<std::string> RestoreFiles(Session& session, const std::string& folder,
                                    const std::set<std::string>& onPhone, BatchReport* report) {
     std::set<std::string> uploaded;
     for (const fs::path& file : files) {
-        std::optional<std::string> phone = PhoneNameForLocal(file.filename().string());
+        std::optional<std::string> phone = PhoneNameFromLocal(file.filename().string());
         if (!phone) {
-            report->FailedBatch(file.string() +
-                                ": the phone's names hold only Latin-1 characters; left alone");
+            report->FailedBatch(
+                file.string() +
+                ": no phone name is written so (only Latin-1, escapes as %XX); left alone");
             continue;
         }
         std::string phoneName = prefix + *phone;
@@ -190,7 +192,7 @@ void RestoreMediaFolder(Session& session, const std::string& folder, const fs::p
     // A thumbnail goes back with its own file; the phone's names of thumbnails cannot be listed.
     std::vector<fs::path> wanted;
     for (const fs::path& file : FilesIn(thumbnails, nullptr)) {
-        std::optional<std::string> phone = PhoneNameForLocal(file.filename().string());
+        std::optional<std::string> phone = PhoneNameFromLocal(file.filename().string());
         bool ofUploaded =
             phone && phone->size() > 4 && uploaded.count(phone->substr(0, phone->size() - 4));
         if (session.call().force || ofUploaded) wanted.push_back(file);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/names.h"
+#include "link/local_names.h"
 #include "link/names.h"
 
 namespace cli {
@@ -63,13 +64,11 @@ bool PrepareFolder(const fs::path& dir, BatchReport* report) {
 
 std::optional<fs::path> LocalPaths::For(const WantedName& name, BatchReport* report) {
     std::string_view source = name.typed ? LastComponent(name.phoneName) : name.phoneName;
-    std::optional<std::string> local = LocalNameFor(source);
-    if (!local) {
-        report->Failed(name.phoneName, "",
-                       "not written: the name would land outside " + dir_.string());
+    if (source.empty()) {
+        report->Failed(name.phoneName, "", "not written: the name ends in '/' and names no file");
         return std::nullopt;
     }
-    fs::path path = dir_ / *local;
+    fs::path path = dir_ / LocalNameFromPhone(source);
     if (!taken_.insert(path).second) {
         report->Failed(name.phoneName, path.string(),
                        "not written: an earlier name of this batch lands on the same file");

@@ -22,11 +22,6 @@ std::string Hex(const char* format, unsigned char c) {
     return text;
 }
 
-bool IsHexPair(std::string_view pair) {
-    return std::isxdigit(static_cast<unsigned char>(pair[0])) &&
-           std::isxdigit(static_cast<unsigned char>(pair[1]));
-}
-
 std::string Lower(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -81,39 +76,6 @@ std::string DisplayText(std::string_view utf8) {
 
 std::string ExactName(std::string_view phoneName) {
     return Utf8FromPhoneName(phoneName);
-}
-
-std::optional<std::string> LocalNameFor(std::string_view phoneName) {
-    if (phoneName.empty() || phoneName == "." || phoneName == ".." ||
-        phoneName.find('/') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::string escaped;
-    for (unsigned char c : phoneName) {
-        if (IsControl(c) || c == '%') {
-            escaped += Hex("%%%02X", c);
-        } else {
-            escaped += static_cast<char>(c);
-        }
-    }
-    return Utf8FromPhoneName(escaped);
-}
-
-std::optional<std::string> PhoneNameForLocal(std::string_view localName) {
-    std::optional<std::string> phone = PhoneNameFromUtf8(localName);
-    if (!phone) return std::nullopt;
-    std::string decoded;
-    for (size_t i = 0; i < phone->size(); ++i) {
-        if ((*phone)[i] == '%' && i + 2 < phone->size() && IsHexPair(phone->substr(i + 1, 2))) {
-            unsigned int value = 0;
-            std::sscanf(phone->substr(i + 1, 2).c_str(), "%2x", &value);
-            decoded += static_cast<char>(value);
-            i += 2;
-        } else {
-            decoded += (*phone)[i];
-        }
-    }
-    return decoded;
 }
 
 std::string_view LastComponent(std::string_view name) {

@@ -30,16 +30,6 @@ std::string DisplayText(std::string_view utf8);
 // The name as UTF-8, exactly: what --json carries (the JSON writer escapes what JSON needs).
 std::string ExactName(std::string_view phoneName);
 
-// The local file name a phone name lands on inside a destination folder: UTF-8, with control
-// characters and '%' written as %HH, so that two phone names never meet on one local name and
-// nothing unprintable reaches the file system. nullopt when the name is empty, "." or "..",
-// or holds a '/': such a name would land outside the folder.
-std::optional<std::string> LocalNameFor(std::string_view phoneName);
-
-// The phone name a local file name stands for: the reverse of LocalNameFor. nullopt when the
-// local name holds characters the phone's names cannot carry (beyond Latin-1).
-std::optional<std::string> PhoneNameForLocal(std::string_view localName);
-
 // The last '/'-separated component of a name typed by the user ("Thumbnails/a.jpg" gives
 // "a.jpg").
 std::string_view LastComponent(std::string_view name);

@@ -32,8 +32,9 @@ them from the shell.
 
 Names from the phone are printed one per line with control characters escaped C-style: a
 backslash as \\, \a \b \t \n \v \f \r, any other as \xHH (ESC is \x1b). --json carries them
-exactly. A local file made from a phone name has '%' and control characters written as %HH;
-a phone name holding '/' or being "." or ".." is never written (it would land outside DEST).
+exactly. A local file made from a phone name has '/', control characters and a '%' that
+starts %HH written as %HH ("." and ".." as %2E and %2E%2E), so it never lands outside DEST
+and two phone names never share a file; restore reads such names back.
 
 Progress is shown on stderr while a file moves, when stderr is a terminal and not --quiet.
 

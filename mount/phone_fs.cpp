@@ -13,7 +13,7 @@
 
 #include "lists/custom_tones.h"
 #include "lists/java_descriptor.h"
-#include "mount/local_names.h"
+#include "link/local_names.h"
 #include "transfer/java_slots.h"
 
 namespace {

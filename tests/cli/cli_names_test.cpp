@@ -47,36 +47,6 @@ TEST(CliNames, DisplayEscapesControlCharactersOnOneLine) {
     EXPECT_EQ(cli::DisplayText("Caf\xC3\xA9\n"), "Caf\xC3\xA9\\n");
 }
 
-TEST(CliNames, LocalNamesStayInsideAndNeverMeet) {
-    struct Case {
-        std::string phone;
-        std::optional<std::string> local;
-    } cases[] = {
-        {"a.mid", "a.mid"},
-        {"M\xFCll.mid", "M\xC3\xBCll.mid"},
-        {"bell\a", "bell%07"},
-        {"100%.mid", "100%25.mid"},
-        {"esc\x1b[31m", "esc%1B[31m"},
-        {"..", std::nullopt},
-        {".", std::nullopt},
-        {"", std::nullopt},
-        {"../../etc/passwd", std::nullopt},
-        {"sub/a.jpg", std::nullopt},
-        {"...", "..."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.phone);
-        EXPECT_EQ(cli::LocalNameFor(c.phone), c.local);
-        if (c.local) {
-            EXPECT_EQ(cli::PhoneNameForLocal(*c.local), c.phone);
-        }
-    }
-    // Two names that would show alike still land apart.
-    EXPECT_NE(cli::LocalNameFor("a\x01"), cli::LocalNameFor("a%01"));
-    EXPECT_EQ(cli::PhoneNameForLocal("caf\xE2\x82\xAC"), std::nullopt);  // the euro sign
-    EXPECT_EQ(cli::PhoneNameForLocal("odd%zz%4"), "odd%zz%4");
-}
-
 TEST(CliNames, PatternsMatchThePhonesNames) {
     std::vector<std::string> names = {"Beep.wav", "Bell.mid", "a.mid", "[x].mid", "sub/B.mid"};
     struct Case {

@@ -1,4 +1,5 @@
-// Phone names as path components. A phone name is bytes, shown as Latin-1 (link/names.h); a path
+// Phone names as local file names, one rule for zorvak-cli, zorvak-mount and the window's
+// downloads. A phone name is bytes, shown as Latin-1 (link/names.h); a path
 // component cannot hold '/' or a zero and should not hold control characters, so those bytes are
 // written as "%XX" (two upper-case hex digits). A '%' that is followed by two hex digits is
 // escaped too, so that every phone name has exactly one local name and back.

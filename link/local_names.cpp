@@ -1,4 +1,4 @@
-#include "mount/local_names.h"
+#include "link/local_names.h"
 
 #include <cctype>
 
