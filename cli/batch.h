@@ -29,8 +29,8 @@ std::vector<WantedName> ResolveNames(Session& session, const std::string& folder
 // made.
 bool PrepareFolder(const std::filesystem::path& dir, BatchReport* report);
 
-// Local paths inside one folder for the phone names of a batch: from LocalNameFromPhone (of the last
-// component of a typed name), never outside the folder, never the same for two names.
+// Local paths inside one folder for the phone names of a batch: from LocalNameFromPhone (of the
+// last component of a typed name), never outside the folder, never the same for two names.
 class LocalPaths {
   public:
     explicit LocalPaths(std::filesystem::path dir) : dir_(std::move(dir)) {}

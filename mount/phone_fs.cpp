@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "link/local_names.h"
 #include "lists/custom_tones.h"
 #include "lists/java_descriptor.h"
-#include "link/local_names.h"
 #include "transfer/java_slots.h"
 
 namespace {

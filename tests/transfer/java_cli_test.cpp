@@ -28,7 +28,9 @@ void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string Read(const fs::path& path) { return ReadFileBytes(path); }
+std::string Read(const fs::path& path) {
+    return ReadFileBytes(path);
+}
 
 class JavaCli : public ::testing::Test {
   protected:
