@@ -9,6 +9,12 @@ QString DescribeTime(int seconds) {
     return QStringLiteral("%1 min").arg((seconds + 59) / 60);
 }
 
+// The rate in the short units that fit the progress window's line.
+QString DescribeRate(uint64_t bytesPerSecond) {
+    if (bytesPerSecond < 1024) return QStringLiteral("%1 B").arg(bytesPerSecond);
+    return DescribeSize(bytesPerSecond);
+}
+
 }  // namespace
 
 QString DescribeSize(uint64_t bytes) {
@@ -29,9 +35,9 @@ QString DescribeProgress(uint64_t done, uint64_t total, double bytesPerSecond) {
     if (total == 0) return DescribeSize(done);
     QString text = QStringLiteral("%1 of %2").arg(DescribeSize(done), DescribeSize(total));
     if (bytesPerSecond <= 0) return text;
-    text += QStringLiteral(", %1/s").arg(DescribeSize(static_cast<uint64_t>(bytesPerSecond)));
+    text += QStringLiteral(", %1/s").arg(DescribeRate(static_cast<uint64_t>(bytesPerSecond)));
     int left = SecondsLeft(done, total, bytesPerSecond);
-    if (left > 0) text += QStringLiteral(", about %1 left").arg(DescribeTime(left));
+    if (left > 0) text += QStringLiteral(", %1 left").arg(DescribeTime(left));
     return text;
 }
 

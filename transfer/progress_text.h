@@ -11,7 +11,7 @@ QString DescribeSize(uint64_t bytes);
 // The seconds left at that rate, rounded up; -1 when the rate is not known yet (rate <= 0).
 int SecondsLeft(uint64_t done, uint64_t total, double bytesPerSecond);
 
-// "4.0 KB of 9.0 KB, 960 bytes/s, about 6 s left". The rate and the time left are left out
+// "4.0 KB of 9.0 KB, 960 B/s, 6 s left". The rate and the time left are left out
 // until rate is known (> 0); a total of 0 (not known yet) gives only the bytes done.
 QString DescribeProgress(uint64_t done, uint64_t total, double bytesPerSecond);
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -432,6 +434,66 @@ class FileActionsTest : public QObject {
                  QStringList{"Are you sure you want to delete the selected items?"});
         QVERIFY(!QFile::exists(Phone("Images/a.jpg")));
         QTRY_COMPARE(list->count(), 3);
+    }
+
+    // With ZORVAK_SCREENSHOTS=DIR under a display server (xvfb-run), saves the screen with the
+    // context menu, the port box's list and the progress window on a 9600-baud line there.
+    void savesScreenshotsOfMenusAndProgress() {
+        QString folder = qEnvironmentVariable("ZORVAK_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("ZORVAK_SCREENSHOTS is not set");
+        QList<StoreFile> files = PhoneFiles();
+        files.append({"Images/holiday.jpg", QByteArray(12000, 'h')});
+        files.append({"Images/Thumbnails/a.jpg.jpg", MakeJpeg(40, 30, Qt::darkGreen)});
+        files.append({"Images/Thumbnails/holiday.jpg.jpg", MakeJpeg(40, 30, Qt::darkBlue)});
+        SetPortEnumerator([] {
+            return QList<DetectedPort>{
+                {"/dev/serial/by-id/usb-Maker_Phone_0123-if00", "Maker USB Phone Modem"}};
+        });
+        m_store = std::make_unique<QTemporaryDir>();
+        m_local = std::make_unique<QTemporaryDir>();
+        QVERIFY(WriteStore(m_store->path(), files));
+        QString error;
+        QVERIFY2(m_sim.Start({"--store", m_store->path(), "--baud", "9600"}, &error),
+                 qPrintable(error));
+        TransferHooks hooks;
+        hooks.dropTarget = [](CFileListCtrl& list) { return CreateFileDropTarget(list); };
+        m_dialog = std::make_unique<CMainDlg>(nullptr, QString(), hooks);
+        m_dialog->Actions()->chooseFolder = [this](QWidget*) { return m_local->path(); };
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        auto screen = [&](const QString& name) {
+            // The window and what opens over it (menus, the progress window), not the desktop.
+            QRect r = m_dialog->frameGeometry();
+            QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(),
+                                                                        r.height());
+            QVERIFY(shot.save(folder + '/' + name));
+        };
+        auto* port = m_dialog->findChild<QComboBox*>("port_1008");
+        port->showPopup();
+        QTest::qWait(500);
+        screen("port-box.png");
+        port->hidePopup();
+
+        ClickConnect(*m_dialog, m_sim.Port());
+        QVERIFY(m_dialog->IsConnected());
+        ClickItem(m_dialog->CategoryList(), Images);
+        CFileListCtrl* list = m_dialog->FileList();
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 4, kWait);
+        QTest::qWait(3000);  // a few thumbnails arrive
+        Select({3});
+        QPoint at = list->visualItemRect(list->item(3)).center();
+        QTimer::singleShot(700, [&] {
+            screen("context-menu.png");
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                    list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menuEvent);
+
+        QTimer::singleShot(6000, [&] { screen("progress.png"); });
+        m_dialog->Actions()->SaveTo()->trigger();
+        QCOMPARE(Read(m_local->filePath("holiday.jpg")), QByteArray(12000, 'h'));
+        SetPortEnumerator({});
     }
 };
 

@@ -23,10 +23,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgressCase{0, 0, 0, "0 bytes"},  // a download's size comes with its first reply
         ProgressCase{512, 0, 0, "512 bytes"}, ProgressCase{0, 9000, 0, "0 bytes of 8.8 KB"},
-        ProgressCase{4096, 9216, 960, "4.0 KB of 9.0 KB, 960 bytes/s, about 6 s left"},
-        ProgressCase{9216, 9216, 960, "9.0 KB of 9.0 KB, 960 bytes/s"},
-        ProgressCase{0, 1048576, 960, "0 bytes of 1.0 MB, 960 bytes/s, about 19 min left"},
-        ProgressCase{1048576, 3145728, 2097152, "1.0 MB of 3.0 MB, 2.0 MB/s, about 1 s left"}));
+        ProgressCase{4096, 9216, 960, "4.0 KB of 9.0 KB, 960 B/s, 6 s left"},
+        ProgressCase{9216, 9216, 960, "9.0 KB of 9.0 KB, 960 B/s"},
+        ProgressCase{0, 1048576, 960, "0 bytes of 1.0 MB, 960 B/s, 19 min left"},
+        ProgressCase{1048576, 3145728, 2097152, "1.0 MB of 3.0 MB, 2.0 MB/s, 1 s left"}));
 
 TEST(StoppingTextTest, NamesTheFileAndTheWait) {
     EXPECT_EQ(StoppingText("song.mid", 19).toStdString(), "Stopping after song.mid (about 19 s)");
