@@ -34,6 +34,7 @@
 #include "platform/named_mutex.h"
 #include "transfer/drag_source.h"
 #include "transfer/drop_target.h"
+#include "transfer/transfer_dlg.h"
 
 namespace {
 
@@ -270,6 +271,40 @@ class FileActionsTest : public QObject {
             found.append(name + u'=' + QString::fromLatin1(Read(m_local->filePath(name))));
         }
         QCOMPARE(found, expected);
+    }
+
+    void downloadsShowTheirBytesOnceTheSizeIsKnown() {
+        QList<StoreFile> files = PhoneFiles();
+        files.append({"Images/big.jpg", QByteArray(9000, 'b')});
+        QVERIFY(Start(files));
+        QVERIFY(ConnectAndShow(Images, 4));
+        CFileListCtrl* list = m_dialog->FileList();
+        QList<int> rows;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->ItemText(i) == "a.jpg" || list->ItemText(i) == "big.jpg") rows.append(i);
+        }
+        Select(rows);
+        QStringList details;
+        QList<int> batches;
+        CTransferDlg::SetObserver([&](CTransferDlg& dlg) {
+            // Before the first reply nothing is known about the file's size.
+            details.append(dlg.DetailText());
+            batches.append(dlg.BatchBarValue());
+            if (details.size() > 1) return;
+            connect(&dlg, &QDialog::finished, &dlg, [&details, &batches, &dlg] {
+                details.append(dlg.DetailText());
+                batches.append(dlg.BatchBarValue());
+            });
+        });
+        m_dialog->Actions()->SaveTo()->trigger();
+        CTransferDlg::SetObserver({});
+        QCOMPARE(Read(m_local->filePath("big.jpg")), QByteArray(9000, 'b'));
+        QCOMPARE(details.size(), 3);
+        QCOMPARE(details[0], QString());
+        QCOMPARE(details[1], QString());
+        QVERIFY2(details[2].startsWith("8.8 KB of 8.8 KB"), qPrintable(details[2]));
+        // Each file weighs the same until its size is known: the second starts half-way.
+        QCOMPARE(batches, (QList<int>{0, 50, 100}));
     }
 
     void saveToAFolderThatCannotBeWritten() {
