@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,6 @@
 #include "app/file_actions.h"
 #include "app/port_names.h"
 #include "link/connection.h"
-#include "link/phone_link.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/thumbnail_cache.h"
@@ -86,6 +86,10 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(m_connectButton, &QPushButton::clicked, this, &CMainDlg::OnConnect);
     connect(m_disconnectButton, &QPushButton::clicked, this, &CMainDlg::OnDisconnect);
     connect(m_categoryList, &CCategoryListCtrl::Clicked, this, &CMainDlg::OnClickCategory);
+    // A category selected neither by the mouse nor by the keys (a screen reader's select
+    // action) opens as well, once the event that selected it has been handled.
+    connect(m_categoryList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { QTimer::singleShot(0, this, &CMainDlg::OpenSelectedCategory); });
     connect(m_fileList, &CFileListCtrl::PhoneStoppedAnswering, this,
             &CMainDlg::OnPhoneStoppedAnswering);
     m_connectText = m_connectButton->text();
@@ -138,8 +142,7 @@ QString CMainDlg::StatusText() const {
     if (!m_connected) return QStringLiteral("Not connected");
     QString port = m_lastConnectedPort;
     QString text = QStringLiteral("Connected to %1").arg(port);
-    QString imei = QString::fromStdString(DefaultLink().Imei());
-    if (!imei.isEmpty()) text += QStringLiteral(", IMEI %1").arg(imei);
+    if (!m_imei.isEmpty()) text += QStringLiteral(", IMEI %1").arg(m_imei);
     if (m_fileList->GetCategory() != None) {
         int selected = 0;
         for (int cursor = m_fileList->FirstSelected(); cursor != 0; ++selected) {
@@ -272,6 +275,9 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     m_connected = 1;
     m_stopReported = false;
     m_lastConnectedPort = m_portBox->currentText();
+    // Read once here: asking the link later would wait on its lock, which a transfer or a
+    // phone gone quiet can hold for seconds, and the status follows every change of the list.
+    m_imei = QString::fromLatin1(PhoneImei());
     UpdateStatus();
     // A phone may give a new picture an old name between connections.
     ClearThumbnails();
@@ -350,6 +356,17 @@ void CMainDlg::done(int result) {
     m_closeResult = result;
     // A connect in progress is let finish; OnConnectFinished then disconnects.
     if (m_connected) OnDisconnect();
+}
+
+void CMainDlg::OpenSelectedCategory() {
+    const int mark = m_categoryList->SelectionMark();
+    QList<QListWidgetItem*> selected = m_categoryList->selectedItems();
+    if (!m_connected || IsBusy() || selected.size() != 1) return;
+    const int row = m_categoryList->row(selected.first());
+    // A click opens on the button's release; a key or a click has opened the view already.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || row == m_fileList->GetCategory()) return;
+    if (row != mark) m_categoryList->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    OnClickCategory();
 }
 
 void CMainDlg::OnClickCategory() {

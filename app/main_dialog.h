@@ -99,6 +99,7 @@ class CMainDlg : public QDialog {
     void ShowConnectionFailure(const ConnectResult& result);
     void CreateFileActions();
     void UpdateStatus();
+    void OpenSelectedCategory();
     void ShowAbout();
     void ApplyTemplateGeometry();
     void LayOutLists();
@@ -117,6 +118,7 @@ class CMainDlg : public QDialog {
     DropHandler* m_dropHandler = nullptr;  // owned by the file list
     QString m_portName;
     QString m_lastConnectedPort;
+    QString m_imei;  // the IMEI the last successful handshake read
     QList<DetectedPort> m_detectedPorts;
     QIcon m_hIcon;
     int m_connected = 0;

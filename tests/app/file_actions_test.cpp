@@ -1,6 +1,7 @@
 // The window's file commands from the keyboard and the context menu, against zorvak-phonesim.
 #include "app/file_actions.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -246,6 +247,25 @@ class FileActionsTest : public QObject {
         QCOMPARE(m_dialog->FileList()->GetCategory(), int(None));
         QTest::keyClick(categories, Qt::Key(key));
         QTRY_COMPARE(m_dialog->FileList()->GetCategory(), int(Images));
+    }
+
+    void categoryOpensByTheAccessibleSelectAction() {
+        QVERIFY(Start(PhoneFiles()));
+        ClickConnect(*m_dialog, m_sim.Port());
+        QAccessibleInterface* categories =
+            QAccessible::queryAccessibleInterface(m_dialog->CategoryList());
+        QVERIFY(categories);
+        QAccessibleInterface* images = nullptr;
+        for (int i = 0; i < categories->childCount(); ++i) {
+            QAccessibleInterface* child = categories->child(i);
+            if (child && child->text(QAccessible::Name) == "Images") images = child;
+        }
+        QVERIFY(images && images->actionInterface());
+        QVERIFY(images->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        images->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(m_dialog->FileList()->GetCategory(), int(Images));
+        QTRY_COMPARE(m_dialog->FileList()->count(), 3);
     }
 
     void saveToAFolderWithANameClash_data() {
