@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "link/local_names.h"
 #include "lists/file_list.h"
 #include "transfer/drop_file_list.h"
 #include "transfer/transfer_dlg.h"
@@ -59,13 +60,9 @@ bool ButtonHeld(Qt::MouseButton button) {
 }  // namespace
 
 QString SafeLocalName(const QString& phoneName) {
-    QString name = phoneName;
-    for (QChar& c : name) {
-        // Control characters would reach file names, terminals and the uri-list's lines.
-        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
-    }
-    if (name.isEmpty() || name == u"." || name == u"..") name.replace(u'.', u'_').prepend(u'_');
-    return name;
+    // Names are Latin-1 in the window, so this is the phone's own bytes again.
+    std::string local = LocalNameFromPhone(phoneName.toLatin1().toStdString());
+    return local.empty() ? QStringLiteral("_") : QString::fromStdString(local);
 }
 
 CFileDropSource::CFileDropSource(Qt::MouseButton dropButton)

@@ -86,8 +86,8 @@ class CPhoneDataSource : public QMimeData {
     mutable bool m_anyDownloaded = false;
 };
 
-// The local name a phone file is saved under: no '/' and no control character (each becomes
-// '_'), never "", "." or "..".
+// The local name a phone file is saved under: the one rule of link/local_names.h ('/' and
+// control characters as %XX, "." and ".." escaped), "_" for an empty name.
 QString SafeLocalName(const QString& phoneName);
 
 // name, or when *taken holds it already, name with " (2)", " (3)", ... before its extension:

@@ -750,21 +750,23 @@ class TransferGuiTest : public QObject {
         QCOMPARE(result, 0);
         QVERIFY(QFileInfo(temp).isDir());
         // Two phone names never share a local file.
-        QCOMPARE(paths, (QStringList{temp + "/a.mid", temp + "/b_.._c.mid", temp + "/___",
-                                     temp + "/dup_x.mid", temp + "/dup_x (2).mid",
-                                     temp + "/tab_bell_.mid", temp + "/dup_x (3).mid"}));
+        QCOMPARE(paths, (QStringList{temp + "/a.mid", temp + "/b%2F..%2Fc.mid", temp + "/%2E%2E",
+                                     temp + "/dup_x.mid", temp + "/dup%2Fx.mid",
+                                     temp + "/tab%09bell%07.mid", temp + "/dup%2Fx (2).mid"}));
         QCOMPARE(phoneNames, (QList<QByteArray>{"a.mid", "b/../c.mid", "..", "dup_x.mid",
                                                 "dup/x.mid", "tab\tbell\a.mid", "dup/x.mid"}));
     }
 
     void safeLocalNames() {
-        QCOMPARE(SafeLocalName("a/b"), QString("a_b"));
-        QCOMPARE(SafeLocalName(".."), QString("___"));
-        QCOMPARE(SafeLocalName("."), QString("__"));
+        QCOMPARE(SafeLocalName("a/b"), QString("a%2Fb"));
+        QCOMPARE(SafeLocalName(".."), QString("%2E%2E"));
+        QCOMPARE(SafeLocalName("."), QString("%2E"));
         QCOMPARE(SafeLocalName(""), QString("_"));
-        QCOMPARE(SafeLocalName("../../etc/passwd"), QString(".._.._etc_passwd"));
+        QCOMPARE(SafeLocalName("../../etc/passwd"), QString("..%2F..%2Fetc%2Fpasswd"));
         QCOMPARE(SafeLocalName("Snake"), QString("Snake"));
-        QCOMPARE(SafeLocalName("a\nb\rc\x7f\x01.mid"), QString("a_b_c__.mid"));
+        QCOMPARE(SafeLocalName("a\nb\rc\x7f\x01.mid"), QString("a%0Ab%0Dc%7F%01.mid"));
+        QCOMPARE(SafeLocalName(QString::fromLatin1("M\xFCll.mid")),
+                 QString::fromUtf8("M\xC3\xBCll.mid"));
     }
 
     void deleteKeyInFolderViews_data() {
