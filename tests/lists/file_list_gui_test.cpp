@@ -11,8 +11,8 @@
 #include "lists/custom_tones.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/thumbnail_cache.h"
 #include "lists/phone_picture.h"
+#include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 
