@@ -7,26 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 
 #include "sim_fixture.h"
+#include "test_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-// Random bytes, most of them the three values the frame escapes.
-Bytes HeavyInEscapes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    const uint8_t reserved[] = {0x7D, 0x7E, 0xFF};
-    Bytes data(size);
-    for (auto& b : data) {
-        unsigned r = random();
-        b = r % 5 < 3 ? reserved[(r >> 8) % 3] : static_cast<uint8_t>(r >> 16);
-    }
-    return data;
-}
 
 Bytes ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

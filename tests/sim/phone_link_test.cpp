@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "link/connection.h"
 #include "link/frame.h"
 #include "link/names.h"
 #include "platform/named_mutex.h"
 #include "sim_process.h"
+#include "test_data.h"
 
 namespace {
 
@@ -25,17 +25,6 @@ using Bytes = std::vector<uint8_t>;
 // Requests a connect sends: AT+CGSN, AT*EOBEX and five opening packets.
 constexpr int kConnectRequests = 7;
 constexpr int kShortTimeoutMs = 1000;
-
-Bytes HeavyInEscapes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    const uint8_t reserved[] = {0x7D, 0x7E, 0xFF};
-    Bytes data(size);
-    for (auto& b : data) {
-        unsigned r = random();
-        b = r % 5 < 3 ? reserved[(r >> 8) % 3] : static_cast<uint8_t>(r >> 16);
-    }
-    return data;
-}
 
 bool Has(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
