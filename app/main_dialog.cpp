@@ -166,6 +166,11 @@ void CMainDlg::ShowAbout() {
 }
 
 CMainDlg::~CMainDlg() {
+    // The lists empty themselves as they are destroyed, after this object has stopped being a
+    // CMainDlg: their signals must not reach its slots any more.
+    m_fileList->disconnect(this);
+    m_fileList->model()->disconnect(this);
+    m_categoryList->selectionModel()->disconnect(this);
     // The worker joins its thread as it goes; a link still open is released here, since no
     // event loop is left to hear a disconnect end.
     m_worker->Wait();
