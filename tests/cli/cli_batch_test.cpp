@@ -409,8 +409,11 @@ TEST_F(CliBatch, ABatchStopsWhenThePhoneStopsAnswering) {
     Start({"--silent-after", "8"});  // the handshake and one download, then nothing
     CliRun run = Run("--timeout 1 get Audios Bell.mid one.mid two.wav out");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(ReadFileBytes(work.path() / "out" / "Bell.mid"), "MThd bell");
-    EXPECT_NE(run.err.find("Audios/one.mid: "), std::string::npos) << run.err;
+    // The keep-alive's first ping may take the last answered request before Bell.mid does;
+    // either way the batch ends at the first file the phone left unanswered.
+    bool bellArrived = ReadFileBytes(work.path() / "out" / "Bell.mid") == "MThd bell";
+    std::string firstUnanswered = bellArrived ? "Audios/one.mid: " : "Audios/Bell.mid: ";
+    EXPECT_NE(run.err.find(firstUnanswered), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("the rest was not tried"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("two.wav"), std::string::npos) << run.err;
 }
