@@ -144,10 +144,9 @@ QString CMainDlg::StatusText() const {
     QString text = QStringLiteral("Connected to %1").arg(port);
     if (!m_imei.isEmpty()) text += QStringLiteral(", IMEI %1").arg(m_imei);
     if (m_fileList->GetCategory() != None) {
-        int selected = 0;
-        for (int cursor = m_fileList->FirstSelected(); cursor != 0; ++selected) {
-            m_fileList->NextSelected(cursor);
-        }
+        // From the selection model: the status follows every row a view adds, and a walk over
+        // the items each time would cost the square of a large folder.
+        qsizetype selected = m_fileList->selectedItems().size();
         text += QStringLiteral(" | %1 items, %2 selected").arg(m_fileList->count()).arg(selected);
     }
     return text;

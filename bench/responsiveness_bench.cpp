@@ -136,57 +136,50 @@ qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     return meter.Longest();
 }
 
-qint64 MeasureSilentConnect() {
-    PhoneSim silent;
-    if (!StartSim(silent, {"--silent"})) return -1;
-    CMainDlg dialog(nullptr, silent.Port());
+// The longest GUI stall while action runs on a window of a simulated phone started with
+// options (connected first when connect is set), until the window emits done. Message boxes
+// ("Connection Failed", "Connection Lost") are closed as they come.
+template <typename Signal>
+qint64 MeasureOnPhone(const char* what, const QStringList& options, bool connect, Signal done,
+                      const std::function<void(CMainDlg&)>& action) {
+    PhoneSim phone;
+    if (!StartSim(phone, options)) return -1;
+    CMainDlg dialog(nullptr, phone.Port());
     dialog.show();
-    MessageBoxCatcher catcher;  // "Connection Failed" is closed as it comes
+    if (connect) {
+        ConnectAndWait(dialog);
+        if (!dialog.IsConnected()) return -1;
+    }
+    MessageBoxCatcher catcher;
     qint64 took = 0;
     qint64 stall = MeasureUntil(
-        dialog, &CMainDlg::ConnectFinished, [&] { dialog.OnConnect(); }, &took);
-    std::printf("longest GUI stall connecting to a silent phone:        %lld ms over %lld ms\n",
-                (long long)stall, (long long)took);
+        dialog, done, [&] { action(dialog); }, &took);
+    std::printf("longest GUI stall %-37s%lld ms over %lld ms\n", what, (long long)stall,
+                (long long)took);
     return stall;
 }
 
+qint64 MeasureSilentConnect() {
+    return MeasureOnPhone("connecting to a silent phone:", {"--silent"}, false,
+                          &CMainDlg::ConnectFinished, [](CMainDlg& d) { d.OnConnect(); });
+}
+
+// The phone answers the handshake (two AT commands and five packets), then nothing.
+const QStringList kStopsAfterHandshake{"--silent-after", "7"};
+
 qint64 MeasureDisconnectFromStopped() {
-    PhoneSim stopped;
-    // The phone answers the handshake (two AT commands and five packets), then nothing.
-    if (!StartSim(stopped, {"--silent-after", "7"})) return -1;
-    CMainDlg dialog(nullptr, stopped.Port());
-    dialog.show();
-    ConnectAndWait(dialog);
-    if (!dialog.IsConnected()) return -1;
-    qint64 took = 0;
-    qint64 stall = MeasureUntil(
-        dialog, &CMainDlg::DisconnectFinished, [&] { dialog.OnDisconnect(); }, &took);
-    std::printf("longest GUI stall disconnecting from a stopped phone:  %lld ms over %lld ms\n",
-                (long long)stall, (long long)took);
-    return stall;
+    return MeasureOnPhone("disconnecting from a stopped phone:", kStopsAfterHandshake, true,
+                          &CMainDlg::DisconnectFinished, [](CMainDlg& d) { d.OnDisconnect(); });
 }
 
 // A view clicked after the phone went quiet: its ping waits out the link's time-out off the
 // GUI thread, then the window says so once and lets go.
 qint64 MeasureViewOfStoppedPhone() {
-    PhoneSim stopped;
-    if (!StartSim(stopped, {"--silent-after", "7"})) return -1;
-    CMainDlg dialog(nullptr, stopped.Port());
-    dialog.show();
-    ConnectAndWait(dialog);
-    if (!dialog.IsConnected()) return -1;
-    MessageBoxCatcher catcher;  // the one message is closed as it comes
-    qint64 took = 0;
-    qint64 stall = MeasureUntil(
-        dialog, &CMainDlg::DisconnectFinished,
-        [&] {
-            dialog.CategoryList()->setCurrentRow(Images);
-            dialog.OnClickCategory();
-        },
-        &took);
-    std::printf("longest GUI stall opening a view of a stopped phone:   %lld ms over %lld ms\n",
-                (long long)stall, (long long)took);
-    return stall;
+    return MeasureOnPhone("opening a view of a stopped phone:", kStopsAfterHandshake, true,
+                          &CMainDlg::DisconnectFinished, [](CMainDlg& d) {
+                              d.CategoryList()->setCurrentRow(Images);
+                              d.OnClickCategory();
+                          });
 }
 
 }  // namespace

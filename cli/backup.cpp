@@ -27,11 +27,6 @@ bool HasThumbnails(const std::string& folder) {
     return folder != "Audios";
 }
 
-bool KeepsExisting(Session& session, const fs::path& path) {
-    std::error_code error;
-    return !session.call().force && fs::exists(path, error);
-}
-
 // The regular files of a folder of the backup, by name, and the other entries in *others.
 std::vector<fs::path> FilesIn(const fs::path& dir, std::vector<fs::path>* others) {
     std::vector<fs::path> files;

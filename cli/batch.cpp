@@ -48,6 +48,11 @@ std::vector<WantedName> ResolveNames(Session& session, const std::string& folder
     return wanted;
 }
 
+bool KeepsExisting(const Session& session, const fs::path& path) {
+    std::error_code error;
+    return !session.call().force && fs::exists(path, error);
+}
+
 bool PrepareFolder(const fs::path& dir, BatchReport* report) {
     std::error_code error;
     if (fs::exists(dir, error) && !fs::is_directory(dir, error)) {
@@ -160,13 +165,12 @@ std::vector<std::string> PullFolder(Session& session, const std::string& folder,
     for (const std::string& name : names) {
         std::optional<fs::path> path = paths.For({name, false}, report);
         if (!path) continue;
-        std::error_code error;
-        if (!session.call().force && fs::exists(*path, error)) {
+        if (KeepsExisting(session, *path)) {
             report->Skipped(name, path->string(), "already there", false);
             continue;
         }
         if (StoppedAnswering(DownloadTo(session, folder, name, *path, report))) {
-            report->FailedBatch("the phone stopped answering; the rest was not tried");
+            report->RestNotTried();
             break;
         }
     }

@@ -25,6 +25,9 @@ std::vector<WantedName> ResolveNames(Session& session, const std::string& folder
                                      const std::vector<std::string>& arguments,
                                      BatchReport* report);
 
+// True when a file is already at path and --force was not given: the batch leaves it alone.
+bool KeepsExisting(const Session& session, const std::filesystem::path& path);
+
 // Creates the folder when missing. False, with a batch failure, when it is a file or cannot be
 // made.
 bool PrepareFolder(const std::filesystem::path& dir, BatchReport* report);

@@ -115,7 +115,7 @@ int RunGet(Session& session) {
         std::optional<fs::path> path = paths.For(name, &report);
         if (!path) continue;
         if (StoppedAnswering(DownloadTo(session, folder, name.phoneName, *path, &report))) {
-            report.FailedBatch("the phone stopped answering; the rest was not tried");
+            report.RestNotTried();
             break;
         }
     }
@@ -131,7 +131,7 @@ int RunPut(Session& session) {
     for (const std::string& file : files) {
         std::string typed = name.empty() ? fs::path(file).filename().string() : name;
         if (StoppedAnswering(UploadFrom(session, folder, file, typed, &report))) {
-            report.FailedBatch("the phone stopped answering; the rest was not tried");
+            report.RestNotTried();
             break;
         }
     }

@@ -102,12 +102,7 @@ int RunJavaInstall(Session& session) {
         std::string problem;
         std::vector<std::string> names = session.List(kJavaFolder, &problem);
         if (!problem.empty()) return Fail(problem);
-        std::vector<int> used;
-        for (const std::string& name : names) {
-            int taken = JavaSlotFromDescriptorName(name);
-            if (taken >= 0) used.push_back(taken);
-        }
-        slot = FindFreeJavaSlot(used.data(), static_cast<int>(used.size()));
+        slot = FreeJavaSlotInListing(names);
         if (slot >= kJavaSlotCount) {
             return Fail(
                 "64 Java applications are installed, the most the phone holds: remove "

@@ -13,7 +13,6 @@
 #include "cli/names.h"
 #include "cli/wire_log.h"
 #include "link/connection.h"
-#include "link/names.h"
 #include "platform/serial_port.h"
 
 namespace cli {
@@ -34,17 +33,6 @@ std::string DevicePath(const std::string& port) {
     return port.empty() || port[0] == '/' ? port : "\\\\.\\" + port;
 }
 
-void ExplainOpenError(const std::string& port, platform::OpenError error) {
-    std::string local = platform::LocalDevicePath(DevicePath(port));
-    std::cerr << "(" << local << ": " << platform::DescribeOpenError(error);
-    std::string group = platform::DeviceGroup(local);
-    if (error == platform::OpenError::PermissionDenied && !group.empty()) {
-        std::cerr << "; join the group with: sudo usermod -aG " << group
-                  << " $USER, then log in again";
-    }
-    std::cerr << ")\n";
-}
-
 }  // namespace
 
 int Fail(const std::string& why) {
@@ -61,14 +49,9 @@ Session::Session(const Invocation& call)
 
 int Session::Connect() {
     std::string path = DevicePath(call_.port);
-    ConnectResult first = link_.Connect(path);
-    ConnectResult result = first;
-    // The window tries a refused "AT*EOBEX" once more; a phone that said nothing at all will
-    // not say more the second time.
-    if (first.code == kNoObex && first.answered) result = link_.Connect(path);
+    ConnectResult result = ConnectRetryingRefusal(link_, path);
     if (result.code == kConnected) return kExitOk;
-    std::cerr << ConnectionFailureMessage(first.code) << "\n";
-    if (first.code == kPortNotOpened) ExplainOpenError(call_.port, first.openError);
+    std::cerr << DescribeConnectFailure(result, path);
     return kExitNoConnection;
 }
 
@@ -119,6 +102,10 @@ void BatchReport::FailedBatch(const std::string& why) {
     batchErrors_.push_back(why);
 }
 
+void BatchReport::RestNotTried() {
+    FailedBatch("the phone stopped answering; the rest was not tried");
+}
+
 int BatchReport::Finish() {
     if (json_) {
         nlohmann::json files = nlohmann::json::array();
@@ -139,12 +126,6 @@ int BatchReport::Finish() {
 
 std::string Shown(const std::string& folder, const std::string& phoneName) {
     return folder.empty() ? DisplayName(phoneName) : folder + "/" + DisplayName(phoneName);
-}
-
-std::optional<std::string> PhoneNameOf(const std::string& typed) {
-    std::optional<std::string> phone = PhoneNameFromUtf8(typed);
-    if (!phone) Fail("'" + typed + "': the phone's names hold only Latin-1 characters");
-    return phone;
 }
 
 bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* why) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +57,8 @@ class BatchReport {
     void Failed(const std::string& phoneName, const std::string& local, const std::string& why);
     // A failure of the batch as a whole (a pattern that matched nothing, a broken listing).
     void FailedBatch(const std::string& why);
+    // The phone stopped answering: the batch ends here, and says so.
+    void RestNotTried();
 
     bool anyFailed() const { return failed_ > 0; }
     // Prints the --json summary when asked; kExitFailed when anything failed, else kExitOk.
@@ -79,10 +80,6 @@ class BatchReport {
 
 // The folder and name as a message shows them ("Audios/a.mid", control characters escaped).
 std::string Shown(const std::string& folder, const std::string& phoneName);
-
-// The phone's bytes for a name typed by the user (UTF-8), or nullopt after writing why on
-// stderr: the phone's names are Latin-1.
-std::optional<std::string> PhoneNameOf(const std::string& typed);
 
 // Writes bytes to path through a file beside it, renamed only when whole, so a failure never
 // leaves a partial file at path. False (nothing at path changed) with *why set on failure.

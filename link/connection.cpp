@@ -4,6 +4,7 @@
 
 #include "link/operations.h"
 #include "link/protocol.h"
+#include "platform/serial_port.h"
 
 namespace {
 
@@ -87,6 +88,19 @@ const char* ConnectionFailureMessage(int code) {
         default:
             return nullptr;
     }
+}
+
+std::string DescribeConnectFailure(const ConnectResult& result, const std::string& devicePath) {
+    const char* message = ConnectionFailureMessage(result.code);
+    std::string text = std::string(message ? message : "") + "\n";
+    if (result.code != kPortNotOpened) return text;
+    std::string local = platform::LocalDevicePath(devicePath);
+    text += "(" + local + ": " + platform::DescribeOpenError(result.openError);
+    std::string group = platform::DeviceGroup(local);
+    if (result.openError == platform::OpenError::PermissionDenied && !group.empty()) {
+        text += "; join the group with: sudo usermod -aG " + group + " $USER, then log in again";
+    }
+    return text + ")\n";
 }
 
 ConnectResult Handshake(LinkState& link, const std::string& devicePath,

@@ -2,6 +2,8 @@
 // serialises all traffic on the port.
 #pragma once
 
+#include <string>
+
 #include "link/frame.h"
 
 namespace platform {
@@ -27,6 +29,11 @@ constexpr const char* kConnectionFailedCaption = "Connection Failed";
 // at once (PhoneLink::Connect says the phone did not answer). Runs on the caller's thread
 // under the link lock, only while no port is open.
 int PhoneConnect(const char* devicePath);
+
+// What zorvak-cli and zorvak-mount print for a failed connect: the failure's message on a line
+// of its own and, for a port that did not open, a line saying why (with the group to join when
+// permission is missing).
+std::string DescribeConnectFailure(const ConnectResult& result, const std::string& devicePath);
 
 // Why the port did not open on the last kPortNotOpened, for the user's benefit.
 platform::OpenError LastOpenError();

@@ -141,21 +141,21 @@ class Download {
             if (run == kRunLength) {
                 run = 0;
                 r = SendAck();
-                if (r <= kBusyBody) return Fail(TransferOutcome::BrokenOff, EndedBy());
+                if (r <= kBusyBody) return Fail(TransferOutcome::BrokenOff, EndedBy(link_));
                 int dataAt = AckReplyDataStart(body_, r);
                 if (dataAt < 0) return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
                 Store(body_ + dataAt, r - 1 - dataAt);
                 ++ackNumber_;
             } else {
-                uint8_t continuation[sizeof kContinuation];
-                std::memcpy(continuation, kContinuation, sizeof continuation);
-                r = Exchange(link_, continuation, sizeof continuation, body_, sizeof body_, 0);
+                r = SendContinuation(link_, body_, sizeof body_);
                 if (r == kBusyBody) return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
                 if (link_.lastReply != ReplyStatus::Complete) {
                     // The fourth of a run would be acknowledged into a line that failed: the
                     // download fails. Earlier in the run it ends with what arrived.
-                    if (run == kRunLength - 1) return Fail(TransferOutcome::BrokenOff, EndedBy());
-                    ended = EndedBy();
+                    if (run == kRunLength - 1) {
+                        return Fail(TransferOutcome::BrokenOff, EndedBy(link_));
+                    }
+                    ended = EndedBy(link_);
                     break;
                 }
                 Store(body_ + 4, r - 5);
@@ -179,6 +179,8 @@ class Download {
         // An escape byte held back for a partner that never came is counted nowhere, so a
         // file that lacks it is short of its size.
         bool whole = received_ == size_;
+        // A short last reply ends the loop before its bytes are reported.
+        if (whole && progress_ && reported_ != received_) progress_(received_, size_);
         run_.report.outcome = whole ? TransferOutcome::Complete : TransferOutcome::BrokenOff;
         run_.result =
             whole ? LinkResult::Ok : (ended == LinkResult::Ok ? LinkResult::BrokenOff : ended);
@@ -193,12 +195,6 @@ class Download {
         run_.report.bytes = received_;
         run_.result = result;
         return std::move(run_);
-    }
-
-    // How the download ends after an exchange without a usable reply.
-    LinkResult EndedBy() const {
-        LinkResult result = ResultOfLastReply(link_);
-        return result == LinkResult::Ok ? LinkResult::BrokenOff : result;
     }
 
     // Unescapes count reply bytes into the file buffer. Data beyond the announced size is
@@ -241,6 +237,7 @@ class Download {
     void Report() {
         ReportProgress(link_, static_cast<int>(received_ * 100u / size_));
         if (progress_) progress_(received_, size_);
+        reported_ = received_;
     }
 
     void PrepareAck() { ackReceivedAt_ = ackSizeAt_ + PutEscapedLe(ack_ + ackSizeAt_, size_, 4); }
@@ -266,6 +263,7 @@ class Download {
     DownloadRun run_;
     uint32_t size_ = 0;
     uint32_t received_ = 0;
+    uint32_t reported_ = 0;  // received_ as the byte progress last heard it
     uint32_t ackNumber_ = 1;
     bool heldEscape_ = false;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "link/phone_link.h"
 #include "platform/port.h"
 
 using ProgressCallback = void (*)(int percent);
@@ -25,9 +26,6 @@ enum class ReplyStatus {
     Oversize,    // the declared length exceeded the caller's buffer or was below 3
     NoReply,     // not one byte of the reply arrived within the time-out
 };
-
-using PortOpener = std::function<std::unique_ptr<platform::Port>(const std::string& devicePath,
-                                                                 platform::OpenError* error)>;
 
 struct LinkState {
     std::unique_ptr<platform::Port> port;  // none while not connected

@@ -51,19 +51,6 @@ class ListingWriter {
     bool atNameEnd_ = false;
 };
 
-// How a listing ends when an exchange gave no usable reply: the exchange's own failure, or,
-// when the phone did answer, a listing it broke off.
-LinkResult EndedBy(const LinkState& link) {
-    LinkResult result = ResultOfLastReply(link);
-    return result == LinkResult::Ok ? LinkResult::BrokenOff : result;
-}
-
-int SendContinuation(LinkState& link, uint8_t* reply) {
-    uint8_t packet[sizeof kContinuation];
-    std::memcpy(packet, kContinuation, sizeof packet);
-    return Exchange(link, packet, sizeof packet, reply, kReplySize, 0);
-}
-
 // The k-th page request: the list request with page position 64k - 1, escaped.
 unsigned BuildPageRequest(uint8_t* page, const uint8_t* request, unsigned k) {
     std::memcpy(page, request, 16);
@@ -80,7 +67,7 @@ unsigned BuildPageRequest(uint8_t* page, const uint8_t* request, unsigned k) {
 LinkResult ReadContinuations(LinkState& link, ListingWriter& listing, uint8_t* body) {
     for (;;) {
         if (listing.Full()) return LinkResult::Cut;
-        int r = SendContinuation(link, body);
+        int r = SendContinuation(link, body, kReplySize);
         if (r < 6) return EndedBy(link);
         if (body[r - 2] == 0) {
             listing.Append(body, 4, r - 3);  // the zero is left out: a page follows
@@ -142,6 +129,17 @@ LinkResult ResultOfLastReply(const LinkState& link) {
             return LinkResult::BrokenOff;
     }
     return LinkResult::BrokenOff;
+}
+
+LinkResult EndedBy(const LinkState& link) {
+    LinkResult result = ResultOfLastReply(link);
+    return result == LinkResult::Ok ? LinkResult::BrokenOff : result;
+}
+
+int SendContinuation(LinkState& link, uint8_t* reply, size_t replyCapacity) {
+    uint8_t packet[sizeof kContinuation];
+    std::memcpy(packet, kContinuation, sizeof packet);
+    return Exchange(link, packet, sizeof packet, reply, replyCapacity, 0);
 }
 
 int SendWhileBusy(LinkState& link, uint8_t* request, unsigned length, uint8_t* reply,
@@ -219,11 +217,10 @@ LinkResult DeleteOnPhone(LinkState& link, std::string_view folder, std::string_v
 
     uint8_t reply[kReplySize] = {};
     LinkResult result;
-    int r = SendWhileBusy(link, request, at, reply, sizeof reply, &result);
-    if (result != LinkResult::Ok) return result;
+    SendWhileBusy(link, request, at, reply, sizeof reply, &result);
     // A bare reply leaves its response code at reply[0]; a failed or broken-off one proves
     // nothing, whatever byte it left there.
-    (void)r;
+    if (result != LinkResult::Ok) return result;
     return reply[0] == kSuccess ? LinkResult::Ok : LinkResult::Refused;
 }
 

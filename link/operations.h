@@ -31,6 +31,13 @@ int SendWhileBusy(LinkState& link, uint8_t* request, unsigned length, uint8_t* r
 // One ping exchange; its PhoneExchange result.
 int SendPing(LinkState& link);
 
+// One continuation packet (the next piece of a listing or a download); the exchange's result.
+int SendContinuation(LinkState& link, uint8_t* reply, size_t replyCapacity);
+
+// How a listing or download ends after an exchange without a usable reply: the exchange's own
+// failure, or BrokenOff when the phone did answer but not with what the operation needed.
+LinkResult EndedBy(const LinkState& link);
+
 // Opens the port, runs the AT handshake and the opening packets. Fails fast: the first step
 // the phone does not answer at all ends the connect. Leaves no port open on failure.
 ConnectResult Handshake(LinkState& link, const std::string& devicePath,

@@ -226,6 +226,13 @@ platform::NamedMutex* PhoneLink::Lock() {
     return state_->lock;
 }
 
+ConnectResult ConnectRetryingRefusal(PhoneLink& link, const std::string& devicePath) {
+    ConnectResult first = link.Connect(devicePath);
+    if (first.code != kNoObex || !first.answered) return first;
+    ConnectResult second = link.Connect(devicePath);
+    return second.code == kConnected ? second : first;
+}
+
 PhoneLink& DefaultLink() {
     // Never destroyed: the specified functions may be called from static destructors, and
     // the listing text they hand out stays valid to the end.

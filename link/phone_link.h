@@ -129,5 +129,10 @@ class PhoneLink {
     std::unique_ptr<State> state_;
 };
 
+// Connects as the command-line programs do: a refused "AT*EOBEX" (kNoObex from a phone that
+// answered) is tried once more, as the window does; a phone that said nothing is not asked
+// again. When the second try fails too, the first failure comes back: it names the cause.
+ConnectResult ConnectRetryingRefusal(PhoneLink& link, const std::string& devicePath);
+
 // The link behind the specified free functions; lives until the process ends.
 PhoneLink& DefaultLink();

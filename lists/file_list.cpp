@@ -138,6 +138,12 @@ bool CFileListCtrl::PhoneAnswers() {
     });
 }
 
+void CFileListCtrl::ShowPhoneGone() {
+    m_category = None;
+    FillSplash();
+    emit PhoneStoppedAnswering();
+}
+
 void CFileListCtrl::ReportPhoneStopped(uint64_t token) {
     if (token != 0 && token != LoaderRunToken.load()) return;
     emit PhoneStoppedAnswering();
@@ -150,27 +156,17 @@ void CFileListCtrl::ShowCategory(int category) {
     setEnabled(true);
     // The custom tones and the splash need nothing from the phone.
     if (!answering && category != Custom && category != None) {
-        m_category = None;
-        FillSplash();
-        emit PhoneStoppedAnswering();
+        ShowPhoneGone();
         return;
     }
     switch (category) {
         case Audios:
         case Images:
         case Videos:
-            if (!FillFolder(category)) {
-                m_category = None;
-                FillSplash();
-                emit PhoneStoppedAnswering();
-            }
+            if (!FillFolder(category)) ShowPhoneGone();
             break;
         case Java:
-            if (!FillJava()) {
-                m_category = None;
-                FillSplash();
-                emit PhoneStoppedAnswering();
-            }
+            if (!FillJava()) ShowPhoneGone();
             break;
         case Custom:
             FillCustomTones();

@@ -113,6 +113,8 @@ class CFileListCtrl : public QListWidget {
   private:
     bool FillFolder(int category);
     bool PhoneAnswers();
+    // The splash instead of a view the phone did not answer for, and the signal that says so.
+    void ShowPhoneGone();
     bool FillJava();
     void FillCustomTones();
     void FillSplash();

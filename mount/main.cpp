@@ -18,7 +18,6 @@
 #include "mount/options.h"
 #include "mount/phone_fs.h"
 #include "mount/phone_gate.h"
-#include "platform/serial_port.h"
 
 namespace {
 
@@ -87,29 +86,13 @@ class Launch {
     int reportFd_ = -1;
 };
 
-// The connection failure's own text on a line of its own, as zorvak-cli prints it, and what a
-// Linux user needs to know about a port that did not open.
-std::string ConnectionMessage(const ConnectResult& result, const std::string& devicePath) {
-    std::string message = std::string(ConnectionFailureMessage(result.code)) + "\n";
-    if (result.code == kPortNotOpened) {
-        std::string local = platform::LocalDevicePath(devicePath);
-        message += "(" + local + ": " + platform::DescribeOpenError(result.openError);
-        std::string group = platform::DeviceGroup(local);
-        if (!group.empty()) message += "; join the group " + group;
-        message += ")\n";
-    }
-    return message;
-}
-
 int Serve(const MountOptions& options, Launch& launch) {
     PhoneLink link;
     if (options.timeoutSeconds > 0) link.SetTimeout(options.timeoutSeconds * 1000);
     std::string devicePath = DevicePathOf(options.port);
-    ConnectResult connected = link.Connect(devicePath);
-    // "AT*EOBEX" failing once is tried once more, as the window does.
-    if (connected.code == kNoObex) connected = link.Connect(devicePath);
+    ConnectResult connected = ConnectRetryingRefusal(link, devicePath);
     if (connected.code != kConnected) {
-        launch.Report(kExitNoConnection, ConnectionMessage(connected, devicePath));
+        launch.Report(kExitNoConnection, DescribeConnectFailure(connected, devicePath));
         return kExitNoConnection;
     }
 

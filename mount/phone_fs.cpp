@@ -607,12 +607,7 @@ int PhoneFs::Upload(OpenFile& file) {
             if (slot < 0) {
                 FolderListing java = session.List(kJavaFolder);
                 if (java.result != LinkResult::Ok) return -EIO;
-                std::vector<int> used;
-                for (const std::string& name : java.names) {
-                    int taken = JavaSlotFromDescriptorName(name);
-                    if (taken >= 0) used.push_back(taken);
-                }
-                slot = FindFreeJavaSlot(used.data(), static_cast<int>(used.size()));
+                slot = FreeJavaSlotInListing(java.names);
                 if (slot >= kJavaSlotCount) return -ENOSPC;
             }
             std::string jarName;

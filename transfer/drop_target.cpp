@@ -122,8 +122,7 @@ int CFileDropTarget::ChooseJavaSlot() {
         }
         // Without a whole listing no slot is known to be free; nothing is overwritten.
         if (listing.result != LinkResult::Ok) return -1;
-        std::vector<int> used = UsedJavaSlotsFromListing(listing.names);
-        int slot = FindFreeJavaSlot(used.data(), static_cast<int>(used.size()));
+        int slot = FreeJavaSlotInListing(listing.names);
         if (slot >= kJavaSlotCount) {
             Tell(&m_owner, QStringLiteral("Confirm maximum Java Applications already installed"),
                  QStringLiteral("There are 64 Java Applications installed on this phone. This is "

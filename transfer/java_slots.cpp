@@ -121,6 +121,11 @@ std::vector<int> UsedJavaSlotsFromListing(const std::vector<std::string>& names)
     return used;
 }
 
+int FreeJavaSlotInListing(const std::vector<std::string>& names) {
+    std::vector<int> used = UsedJavaSlotsFromListing(names);
+    return FindFreeJavaSlot(used.data(), static_cast<int>(used.size()));
+}
+
 std::string SlotFileName(int slot, std::string_view suffix) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", slot);

@@ -56,6 +56,10 @@ std::vector<int> UsedJavaSlots(const int* javaSlots, const std::vector<std::stri
 // a .jar or a .mnf is never taken for free. Feed the result to FindFreeJavaSlot.
 std::vector<int> UsedJavaSlotsFromListing(const std::vector<std::string>& names);
 
+// The lowest slot that a listing of the Java folder leaves free (kJavaSlotCount when every
+// slot is taken): how the window, zorvak-cli and zorvak-mount choose where to install.
+int FreeJavaSlotInListing(const std::vector<std::string>& names);
+
 // ---- Naming the files of an install ----
 
 // "%02d" + suffix, such as "07.jar".

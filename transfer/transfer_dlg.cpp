@@ -397,10 +397,6 @@ void CTransferDlg::DownloadBatch() {
                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             PhonePing();
         }
-        // The link reports no progress for the short reply that ends a download.
-        if (download.result == LinkResult::Ok && !download.bytes.empty()) {
-            ShowBytes(download.bytes.size(), download.bytes.size());
-        }
         bool whole = download.result == LinkResult::Ok &&
                      local.Commit(download.bytes.data(), download.bytes.size());
         m_downloaded[i] = whole;
