@@ -13,7 +13,7 @@
 #include "link/local_names.h"
 #include "lists/custom_tones.h"
 #include "lists/java_descriptor.h"
-#include "transfer/java_slots.h"
+#include "link/java_slots.h"
 
 namespace cli {
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "cli/commands.h"
 #include "cli/names.h"
 #include "lists/java_descriptor.h"
-#include "transfer/java_slots.h"
+#include "link/java_slots.h"
 
 namespace cli {
 namespace fs = std::filesystem;

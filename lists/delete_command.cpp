@@ -5,11 +5,11 @@
 #include <QMessageBox>
 
 #include "link/file_service.h"
+#include "link/java_slots.h"
 #include "lists/file_list.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
-#include "transfer/java_slots.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void CFileListCtrl::OnKeyDown(int key) {
         }
         // An application shown under its descriptor's name has no table row; that name gives
         // its slot. One whose slot is not known is left alone rather than guessed.
-        int slot = JavaSlotOfItem(m_javaSlots, item, text.toStdString());
+        int slot = JavaSlotOfItem(item);
         if (slot < 0) continue;
         platform::NamedLock lg(UiLock(kLockLG));
         DeleteJavaSlot(slot);

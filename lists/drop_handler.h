@@ -2,7 +2,7 @@
 // CFileDropTarget) and the application wires it in, so the lists do not depend on the transfer
 // code. The application expects, when both headers exist:
 //   transfer/drop_target.h: std::unique_ptr<DropHandler> CreateFileDropTarget(CFileListCtrl&);
-//   transfer/drag_source.h: void AttachDragSource(CFileListCtrl&);  // sets m_beginDrag
+//   transfer/drag_source.h: void AttachDragSource(CFileListCtrl&);  // its begin-drag handler
 //
 // GUI thread only.
 #pragma once

@@ -12,6 +12,8 @@
 
 #include "link/connection.h"
 #include "link/file_service.h"
+#include "link/java_slots.h"
+#include "link/phone_link.h"
 #include "lists/custom_tones.h"
 #include "lists/file_icons.h"
 #include "lists/listing_walk.h"
@@ -80,7 +82,7 @@ void ShowSelectionWithoutFocus(QWidget* widget) {
 
 }  // namespace
 
-CFileListCtrl::CFileListCtrl(QWidget* parent) : QListWidget(parent) {
+CFileListCtrl::CFileListCtrl(QWidget* parent) : QListWidget(parent), m_link(&DefaultLink()) {
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);  // auto-arrange
@@ -121,11 +123,12 @@ void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
 }
 
 void CFileListCtrl::StopLoaders() {
-    {
-        platform::NamedLock terminate(UiLock(kLockTerminate));
-        LoaderStopFlag = 1;
-        ++LoaderRunToken;
+    RequestLoaderStop();
+    if (m_loader) {
+        m_loader->Wait();
+        m_loader.reset();
     }
+    // Any other background thread (a transfer worker) ends its run before the list changes.
     UiLock(kLockThumb)->Wait();
     UiLock(kLockThumb)->Release();
 }
@@ -144,8 +147,7 @@ void CFileListCtrl::ShowPhoneGone() {
     emit PhoneStoppedAnswering();
 }
 
-void CFileListCtrl::ReportPhoneStopped(uint64_t token) {
-    if (token != 0 && token != LoaderRunToken.load()) return;
+void CFileListCtrl::ReportPhoneStopped() {
     emit PhoneStoppedAnswering();
 }
 
@@ -198,30 +200,48 @@ bool CFileListCtrl::FillFolder(int category) {
     return true;
 }
 
+void CFileListCtrl::StartLoader(LoaderJob job) {
+    job.token = LoaderRunToken.load();
+    job.category = m_category;
+    m_loader = std::make_unique<ListLoader>(*m_link, std::move(job));
+    ListLoader* loader = m_loader.get();
+    connect(loader, &ListLoader::ThumbnailReady, this, &CFileListCtrl::ApplyThumbnail);
+    connect(loader, &ListLoader::JavaItemReady, this, &CFileListCtrl::ApplyJavaItem);
+    connect(loader, &ListLoader::Progress, this, [this](uint64_t token, int done, int total) {
+        if (token == LoaderRunToken.load()) emit LoaderProgress(done, total);
+    });
+    connect(loader, &ListLoader::Finished, this, &CFileListCtrl::OnLoaderFinished);
+    if (!loader->Start()) m_loader.reset();
+}
+
 void CFileListCtrl::StartThumbnailLoader() {
     // The thumbnails of the last run go before the new one starts; no item shows them now.
     m_pictureImages.RemoveFrom(m_videoIcon + 1);
     LoaderJob job;
-    job.list = this;
-    job.token = LoaderRunToken.load();
-    job.category = m_category;
     job.itemTexts.reserve(static_cast<size_t>(count()));
     for (int i = 0; i < count(); ++i) job.itemTexts.push_back(ItemText(i));
-    ::StartThumbnailLoader(std::move(job));
+    StartLoader(std::move(job));
 }
 
 bool CFileListCtrl::FillJava() {
-    m_javaListing = ListFolderUnderLG(Java, "Java");
-    if (m_javaListing.empty() && !PhoneAnswers()) return false;
+    LoaderJob job;
+    job.listing = ListFolderUnderLG(Java, "Java");
+    if (job.listing.empty() && !PhoneAnswers()) return false;
     clear();
     SetLargeImageList(&m_pictureImages);
-    LoaderJob job;
-    job.list = this;
-    job.token = LoaderRunToken.load();
-    job.category = Java;
-    job.listing = m_javaListing;
-    StartJavaNameLoader(std::move(job));
+    StartLoader(std::move(job));
     return true;
+}
+
+void CFileListCtrl::OnLoaderFinished(uint64_t token, LoaderOutcome outcome) {
+    if (token != LoaderRunToken.load()) return;
+    // The run has emitted its last signal: it is joined at once.
+    if (m_loader) {
+        m_loader->Wait();
+        m_loader.reset();
+    }
+    emit LoaderFinished(outcome);
+    if (outcome == LoaderOutcome::PhoneStopped) ReportPhoneStopped();
 }
 
 void CFileListCtrl::FillCustomTones() {
@@ -324,13 +344,33 @@ void CFileListCtrl::ApplyThumbnail(uint64_t token, int index, const QImage& cell
 void CFileListCtrl::ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row,
                                   int slot, bool slotRead) {
     if (token != LoaderRunToken.load()) return;
-    if (row >= 0 && row < kJavaSlotRows) {
-        std::memset(m_javaNames[row], 0, kJavaNameSize);
-        std::memcpy(m_javaNames[row], text.constData(),
-                    std::min<size_t>(static_cast<size_t>(text.size()), kJavaNameSize - 1));
-        if (slotRead) m_javaSlots[row] = slot;
-    }
+    SetJavaRow(row, text, slotRead ? slot : -1);
     InsertItem(std::min(index, count()), text, m_pictureIcon);
+}
+
+void CFileListCtrl::SetJavaRow(int row, const QByteArray& name, int slot) {
+    if (row < 0 || row >= kJavaSlotRows) return;
+    std::memset(m_javaNames[row], 0, kJavaNameSize);
+    std::memcpy(m_javaNames[row], name.constData(),
+                std::min<size_t>(static_cast<size_t>(name.size()), kJavaNameSize - 1));
+    if (slot >= 0) m_javaSlots[row] = slot;
+}
+
+QByteArray CFileListCtrl::JavaNameOfRow(int row) const {
+    if (row < 0 || row >= kJavaSlotRows) return {};
+    return QByteArray(m_javaNames[row]);
+}
+
+int CFileListCtrl::JavaSlotOfRow(int row) const {
+    return row >= 0 && row < kJavaSlotRows ? m_javaSlots[row] : -1;
+}
+
+int CFileListCtrl::JavaSlotOfItem(int item) const {
+    return ::JavaSlotOfItem(m_javaSlots, item, ItemText(item).toStdString());
+}
+
+int CFileListCtrl::JavaSlotOfName(const QByteArray& name) const {
+    return FindJavaSlotByName(m_javaNames, m_javaSlots, name.constData());
 }
 
 void CFileListCtrl::keyPressEvent(QKeyEvent* event) {

@@ -1,9 +1,10 @@
 // The file list (control 1004): one view at a time of the phone's files, in icon mode.
 //
-// Ownership: the list owns its three image lists, its drop target and the JavaSlotTable. The
-// background loader (loaders.h) never touches the widget: it works on a snapshot taken here
-// on the GUI thread and hands every list change back to the GUI thread as a queued call that
-// carries its run token; the change is applied only while that token is current.
+// Ownership: the list owns its three image lists, its drop target, the JavaSlotTable and the
+// background loader of the view shown (lists/loaders.h), which it starts, stops and joins. The
+// loader never touches the widget: it works on a snapshot taken here and hands every change
+// back as a queued signal that carries its run token; a change is applied only while that
+// token is current.
 //
 // Threads: every member function runs on the GUI thread only. While connected, ShowCategory's
 // ping and listing run on a short-lived thread of their own (joined before it returns) while
@@ -19,12 +20,16 @@
 #include <memory>
 #include <string>
 
+#include "link/java_slots.h"
 #include "lists/category.h"
 #include "lists/drop_handler.h"
 #include "lists/image_list.h"
+#include "lists/loaders.h"
 
-constexpr int kJavaSlotRows = 64;
-constexpr int kJavaNameSize = 64;
+class PhoneLink;
+
+constexpr int kJavaSlotRows = kJavaSlotCount;
+constexpr int kJavaNameSize = kJavaNameRowSize;
 
 class CFileListCtrl : public QListWidget {
     Q_OBJECT
@@ -46,7 +51,8 @@ class CFileListCtrl : public QListWidget {
     void ShowCategory(int category);
     int GetCategory() const { return m_category; }
 
-    // Returns when no background thread holds "Thumb"; no loader changes the list afterwards.
+    // Stops the view's loader and joins it, then returns when no background thread holds
+    // "Thumb"; no loader changes the list afterwards.
     void StopLoaders();
 
     // The index in m_audioImages of the icon for a sound file of that name.
@@ -75,32 +81,40 @@ class CFileListCtrl : public QListWidget {
     int PictureIcon() const { return m_pictureIcon; }
     int VideoIcon() const { return m_videoIcon; }
 
-    // Says that the phone stopped answering (a loader's request or a transfer broke off):
-    // emits PhoneStoppedAnswering. token: the loader run that saw it (0: not a loader); a
-    // stale run's report is dropped.
-    void ReportPhoneStopped(uint64_t token = 0);
+    // Says that the phone stopped answering (a request or a transfer broke off): emits
+    // PhoneStoppedAnswering.
+    void ReportPhoneStopped();
 
-    // Called by the loaders' queued calls on the GUI thread; each does nothing when token is
-    // no longer the current run's.
-    void ApplyThumbnail(uint64_t token, int item, const QImage& cell);
-    void ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row, int slot,
-                       bool slotRead);
+    // The JavaSlotTable: row k is item k of the Java view, written as the name loader's items
+    // arrive; rows past the last written keep what an earlier run left.
+    QByteArray JavaNameOfRow(int row) const;
+    int JavaSlotOfRow(int row) const;  // -1 for a row outside the table
+    // Writes row (outside the table: nothing); slot < 0 leaves the row's slot as it is.
+    void SetJavaRow(int row, const QByteArray& name, int slot);
+    // The slot of Java view item item (link/java_slots.h, JavaSlotOfItem), or -1.
+    int JavaSlotOfItem(int item) const;
+    // The slot of the first row named name exactly, or -1.
+    int JavaSlotOfName(const QByteArray& name) const;
 
-    // JavaSlotTable: row k is item k of the Java view. Written on the GUI thread as the name
-    // loader's items arrive; rows past the last written keep what an earlier run left.
-    char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
-    int m_javaSlots[kJavaSlotRows] = {};
-
-    // Drag state over the list, kept by the drop target.
-    int m_dropHover = 0;
-    int m_dropHighlight = -1;
+    // Drag state over the list, kept by the drop target: 1 while a drag is over a view whose
+    // items are drop targets (Java, Custom), and the item it is over (-1: none).
+    int DropHover() const { return m_dropHover; }
+    void SetDropHover(int hover) { m_dropHover = hover; }
+    int DropHighlight() const { return m_dropHighlight; }
+    void SetDropHighlight(int item) { m_dropHighlight = item; }
 
     // The begin-drag notification's handler (the drag source); none: items cannot be dragged.
-    std::function<void()> m_beginDrag;
+    void SetBeginDragHandler(std::function<void()> handler) { m_beginDrag = std::move(handler); }
+    bool HasBeginDragHandler() const { return static_cast<bool>(m_beginDrag); }
 
   signals:
     // The phone stopped answering; the owner tells the user and lets the link go.
     void PhoneStoppedAnswering();
+    // The view's loader ran to its end (not when it was stopped); every change it made has
+    // been applied.
+    void LoaderFinished(LoaderOutcome outcome);
+    // done of total items of the view's loader tried so far.
+    void LoaderProgress(int done, int total);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -122,6 +136,13 @@ class CFileListCtrl : public QListWidget {
     QListWidgetItem* InsertItem(int index, const QByteArray& text, int image);
     void SetItemImage(QListWidgetItem* item, int image);
     void StartThumbnailLoader();
+    // Starts the loader of the view shown on job (its token and category filled in here).
+    void StartLoader(LoaderJob job);
+    // The loader's changes, applied while token is the current run's.
+    void ApplyThumbnail(uint64_t token, int item, const QImage& cell);
+    void ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row, int slot,
+                       bool slotRead);
+    void OnLoaderFinished(uint64_t token, LoaderOutcome outcome);
 
     int m_soundIcon = 0;
     int m_midiIcon = 0;
@@ -134,7 +155,13 @@ class CFileListCtrl : public QListWidget {
     CImageList m_splashImages{QSize(416, 340)};
     CImageList* m_largeImages = nullptr;  // the image list the items' pictures index
     int m_category = None;
-    std::string m_javaListing;  // the "Java" listing the name loader walks (a copy)
+    PhoneLink* m_link;                     // the window's link to the phone
+    std::unique_ptr<ListLoader> m_loader;  // the view's loader, until StopLoaders joins it
+    char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
+    int m_javaSlots[kJavaSlotRows] = {};
+    int m_dropHover = 0;
+    int m_dropHighlight = -1;
+    std::function<void()> m_beginDrag;
     std::unique_ptr<DropHandler> m_dropTarget;
     QKeyEvent* m_keyEvent = nullptr;  // the key event OnKeyDown is handling
 };

@@ -1,11 +1,8 @@
 #include "lists/loaders.h"
 
-#include <QMetaObject>
-#include <cstdlib>
-
-#include "link/file_service.h"
+#include "link/java_slots.h"
+#include "link/phone_link.h"
 #include "lists/category.h"
-#include "lists/file_list.h"
 #include "lists/image_library.h"
 #include "lists/java_descriptor.h"
 #include "lists/listing_walk.h"
@@ -13,7 +10,6 @@
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
-#include "platform/thread.h"
 
 namespace {
 
@@ -21,153 +17,138 @@ namespace {
 constexpr size_t kMaxPhonePath = 255;
 const QSize kThumbnailCell(50, 50);
 
-struct LoaderLocks {
-    platform::NamedMutex* lg = UiLock(kLockLG);
-    platform::NamedMutex* thumb = UiLock(kLockThumb);
-    platform::NamedMutex* terminate = UiLock(kLockTerminate);
-};
-
 // Caller holds "Terminate".
-bool RunIsCurrent(const LoaderJob& job) {
-    return LoaderStopFlag == 0 && job.token == LoaderRunToken.load();
-}
-
-// Clears the stop request as the run begins (the caller holds "Thumb"), unless StopLoaders ran
-// since the job was made: then the loader must not run at all.
-bool BeginRun(const LoaderJob& job, const LoaderLocks& locks) {
-    platform::NamedLock terminate(locks.terminate);
-    if (job.token != LoaderRunToken.load()) return false;
-    LoaderStopFlag = 0;
-    return true;
-}
-
-bool StopRequested(const LoaderJob& job, const LoaderLocks& locks) {
-    platform::NamedLock terminate(locks.terminate);
-    return !RunIsCurrent(job);
-}
-
-// Hands one list change to the GUI thread if the run may still change the list.
-template <typename Change>
-void PostChange(const LoaderJob& job, const LoaderLocks& locks, Change change) {
-    platform::NamedLock terminate(locks.terminate);
-    if (!RunIsCurrent(job)) return;
-    QMetaObject::invokeMethod(job.list, std::move(change), Qt::QueuedConnection);
-}
-
-// *stopped is set when the phone stopped answering during the request.
-uint8_t* GetFileUnderLG(const LoaderLocks& locks, const char* file, const char* folder,
-                        uint32_t* size, bool* stopped) {
-    platform::NamedLock lg(locks.lg);
-    TransferReport report;
-    uint8_t* bytes = PhoneGetFile(file, folder, size, &report);
-    *stopped = report.outcome == TransferOutcome::BrokenOff;
-    return bytes;
-}
-
-// The run ends: the list hears (once, through the GUI thread) that the phone went quiet.
-void ReportStopped(const LoaderJob& job, const LoaderLocks& locks) {
-    CFileListCtrl* list = job.list;
-    uint64_t token = job.token;
-    PostChange(job, locks, [list, token] { list->ReportPhoneStopped(token); });
+bool RunIsCurrent(uint64_t token) {
+    return LoaderStopFlag == 0 && token == LoaderRunToken.load();
 }
 
 }  // namespace
 
-void ThumbnailLoader(const LoaderJob& job) {
-    LoaderLocks locks;
-    platform::NamedLock thumb(locks.thumb);
-    if (!BeginRun(job, locks)) return;
-    const char* folder = FolderOfCategory(job.category);
-    CFileListCtrl* list = job.list;
-    uint64_t token = job.token;
-    for (size_t j = 0; j < job.itemTexts.size(); ++j) {
-        const int item = static_cast<int>(j);
+ListLoader::ListLoader(PhoneLink& link, LoaderJob job) : m_link(link), m_job(std::move(job)) {
+    qRegisterMetaType<LoaderOutcome>();
+}
+
+ListLoader::~ListLoader() {
+    Cancel();
+    Wait();
+}
+
+bool ListLoader::Start() {
+    if (m_thread.joinable()) return false;
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void ListLoader::Cancel() {
+    RequestLoaderStop();
+}
+
+void ListLoader::Wait() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void ListLoader::Run() {
+    platform::NamedLock thumb(UiLock(kLockThumb));
+    if (!BeginRun()) return;
+    m_outcome = LoaderOutcome::Finished;
+    if (m_job.category == Java) {
+        JavaNameLoader();
+    } else {
+        ThumbnailLoader();
+    }
+    // The list hears how the run ended only while it is still the current one.
+    EmitIfCurrent(&ListLoader::Finished, m_outcome);
+}
+
+// Clears the stop request as the run begins (the caller holds "Thumb"), unless StopLoaders ran
+// since the job was made: then the loader must not run at all.
+bool ListLoader::BeginRun() {
+    platform::NamedLock terminate(UiLock(kLockTerminate));
+    if (m_job.token != LoaderRunToken.load()) return false;
+    LoaderStopFlag = 0;
+    return true;
+}
+
+bool ListLoader::StopRequested() {
+    platform::NamedLock terminate(UiLock(kLockTerminate));
+    if (RunIsCurrent(m_job.token)) return false;
+    m_outcome = LoaderOutcome::Stopped;
+    return true;
+}
+
+template <typename Signal, typename... Args>
+void ListLoader::EmitIfCurrent(Signal signal, Args... args) {
+    platform::NamedLock terminate(UiLock(kLockTerminate));
+    if (RunIsCurrent(m_job.token)) (this->*signal)(m_job.token, args...);
+}
+
+std::vector<uint8_t> ListLoader::Fetch(const char* folder, const std::string& file, bool* stopped) {
+    platform::NamedLock lg(UiLock(kLockLG));
+    FileDownload download = m_link.Get(folder, file);
+    *stopped = StoppedAnswering(download.result);
+    if (*stopped) m_outcome = LoaderOutcome::PhoneStopped;
+    return download.result == LinkResult::Ok ? std::move(download.bytes) : std::vector<uint8_t>();
+}
+
+void ListLoader::ThumbnailLoader() {
+    const char* folder = FolderOfCategory(m_job.category);
+    const int total = static_cast<int>(m_job.itemTexts.size());
+    for (int item = 0; item < total; ++item) {
+        const QByteArray& name = m_job.itemTexts[static_cast<size_t>(item)];
         QImage cell;
-        if (FindThumbnail(folder, job.itemTexts[j], &cell)) {
+        std::string path = "Thumbnails/" + name.toStdString() + ".jpg";
+        if (FindThumbnail(folder, name, &cell)) {
             // Fetched earlier in this connection; a null one did not decode then either.
-            if (!cell.isNull()) {
-                PostChange(job, locks,
-                           [list, token, item, cell] { list->ApplyThumbnail(token, item, cell); });
-            }
-            if (StopRequested(job, locks)) break;
-            continue;
-        }
-        QByteArray path = "Thumbnails/" + job.itemTexts[j] + ".jpg";
-        if (static_cast<size_t>(path.size()) <= kMaxPhonePath) {
-            uint32_t size = 0;
+        } else if (path.size() <= kMaxPhonePath) {
             bool stopped = false;
             CountThumbnailFetch();
-            uint8_t* bytes = GetFileUnderLG(locks, path.constData(), folder, &size, &stopped);
-            if (stopped) {
-                std::free(bytes);
-                ReportStopped(job, locks);
-                break;
-            }
-            if (bytes != nullptr && size != 0) {
-                QImage picture = DecodePhonePicture(bytes, size, kThumbnailCell);
+            std::vector<uint8_t> bytes = Fetch(folder, path, &stopped);
+            if (stopped) return;
+            if (!bytes.empty()) {
+                QImage picture = DecodePhonePicture(bytes.data(), bytes.size(), kThumbnailCell);
                 // A thumbnail that does not decode leaves the item its category icon; it is
                 // not asked for again in this connection.
                 if (!picture.isNull()) cell = FitIntoCell(picture, kThumbnailCell);
-                StoreThumbnail(folder, job.itemTexts[j], cell);
-                if (!cell.isNull()) {
-                    PostChange(job, locks, [list, token, item, cell] {
-                        list->ApplyThumbnail(token, item, cell);
-                    });
-                }
+                StoreThumbnail(folder, name, cell);
             }
-            std::free(bytes);
         }
-        if (StopRequested(job, locks)) break;
+        if (!cell.isNull()) EmitIfCurrent(&ListLoader::ThumbnailReady, item, cell);
+        EmitIfCurrent(&ListLoader::Progress, item + 1, total);
+        if (StopRequested()) return;
     }
 }
 
-void JavaNameLoader(const LoaderJob& job) {
-    LoaderLocks locks;
-    platform::NamedLock thumb(locks.thumb);
-    if (!BeginRun(job, locks)) return;
-    CFileListCtrl* list = job.list;
-    uint64_t token = job.token;
+void ListLoader::JavaNameLoader() {
+    std::vector<std::string> entries = WalkListing(m_job.listing);
+    const int total = static_cast<int>(entries.size());
     int k = 0;
-    for (const std::string& entry : WalkListing(job.listing)) {
-        // The slot table has 64 rows and the phone holds at most 64 applications.
-        if (k == kJavaSlotRows) break;
+    int done = 0;
+    for (const std::string& entry : entries) {
+        // The slot table has a row per slot, and the phone holds no more applications.
+        if (k == kJavaSlotCount) break;
         if (IsDescriptorEntry(entry)) {
-            uint32_t size = 0;
             bool stopped = false;
-            uint8_t* bytes = GetFileUnderLG(locks, entry.c_str(), "Java", &size, &stopped);
-            if (stopped) {
-                std::free(bytes);
-                ReportStopped(job, locks);
-                break;
-            }
-            QByteArray fileName = QByteArray::fromStdString(entry);
-            int index = k;
-            if (bytes == nullptr) {
+            std::vector<uint8_t> bytes = Fetch("Java", entry, &stopped);
+            if (stopped) return;
+            if (bytes.empty()) {
                 // Not delivered: shown under its file name, in front of which every later
                 // application is inserted; it gets no row.
-                PostChange(job, locks, [list, token, index, fileName] {
-                    list->ApplyJavaItem(token, index, fileName, -1, 0, false);
-                });
+                EmitIfCurrent(&ListLoader::JavaItemReady, k, QByteArray::fromStdString(entry), -1,
+                              0, false);
             } else {
-                QByteArray name =
-                    QByteArray::fromStdString(JavaNameFromDescriptor(bytes, size, entry));
+                QByteArray name = QByteArray::fromStdString(
+                    JavaNameFromDescriptor(bytes.data(), bytes.size(), entry));
                 int slot = 0;
                 bool slotRead = SlotFromEntry(entry, &slot);
-                PostChange(job, locks, [list, token, index, name, slot, slotRead] {
-                    list->ApplyJavaItem(token, index, name, index, slot, slotRead);
-                });
-                std::free(bytes);
+                EmitIfCurrent(&ListLoader::JavaItemReady, k, name, k, slot, slotRead);
                 ++k;
             }
         }
-        if (StopRequested(job, locks)) break;
+        EmitIfCurrent(&ListLoader::Progress, ++done, total);
+        if (StopRequested()) return;
     }
-}
-
-bool StartThumbnailLoader(LoaderJob job) {
-    return platform::StartThread([job = std::move(job)] { ThumbnailLoader(job); });
-}
-
-bool StartJavaNameLoader(LoaderJob job) {
-    return platform::StartThread([job = std::move(job)] { JavaNameLoader(job); });
 }

@@ -1,35 +1,97 @@
-// The background list loaders: ThumbnailLoader (Images, Videos) and JavaNameLoader (Java).
+// The background list loader: one phone request per item of a view that the folder listing
+// alone cannot complete. ThumbnailLoader fetches the thumbnails of Images and Videos,
+// JavaNameLoader the names in the Java applications' descriptors.
 //
-// A loader runs on its own thread and calls the link directly. Lock protocol:
+// A ListLoader has no widgets. The file list owns it: it starts one per view, connects its
+// signals, and stops and joins it (StopLoaders) before anything else changes the list or talks
+// to the phone. The loader never touches the list; it works on the snapshot in its LoaderJob.
+//
+// Threads: construct, Start, Cancel, Wait and destroy on the GUI thread. The signals are
+// emitted on the loader's thread; connect them queued (the default for a receiver on the GUI
+// thread), so every change reaches the list in the order it was made.
+// Locks, as every window-side background thread takes them:
 //   "Thumb"      held for the whole run;
-//   "LG"         held around each PhoneGetFile;
-//   "Terminate"  held while reading LoaderStopFlag and while handing a list change to the GUI
-//                thread; never together with "LG".
-// A loader never touches the widget and never waits for the GUI thread: it works on the
-// snapshot in its LoaderJob and posts each change as a queued call tagged with its run token.
-// A loader whose token is stale when it gets "Thumb" (StopLoaders ran since it was started)
-// ends at once.
+//   "LG"         held around each request to the phone;
+//   "Terminate"  held while reading LoaderStopFlag and while emitting a change; never together
+//                with "LG".
+// A change is emitted only while the run is current (LoaderStopFlag 0 and the run token
+// unchanged), and it carries the token, so that the list also drops one that was still queued
+// when StopLoaders ran.
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QObject>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
-class CFileListCtrl;
+class PhoneLink;
 
 struct LoaderJob {
-    CFileListCtrl* list = nullptr;      // receives the queued changes; outlives the run
     uint64_t token = 0;                 // LoaderRunToken when the job was made
-    int category = 0;                   // Images or Videos for thumbnails
+    int category = 0;                   // Images or Videos: thumbnails; Java: names
     std::vector<QByteArray> itemTexts;  // the items' names when the run was started
-    std::string listing;                // the "Java" listing for the name loader
+    std::string listing;                // the "Java" listing the name loader walks
 };
 
-// Start the loader on a new thread; false when no thread could be made.
-bool StartThumbnailLoader(LoaderJob job);
-bool StartJavaNameLoader(LoaderJob job);
+// How a run ended. Stopped: StopLoaders (or a newer run) asked it to; PhoneStopped: a request
+// went unanswered or broke off, and the rest was not asked for.
+enum class LoaderOutcome { Finished, Stopped, PhoneStopped };
 
-// The thread bodies, also called directly by tests.
-void ThumbnailLoader(const LoaderJob& job);
-void JavaNameLoader(const LoaderJob& job);
+class ListLoader : public QObject {
+    Q_OBJECT
+
+  public:
+    ListLoader(PhoneLink& link, LoaderJob job);
+    // Asks the run to stop and joins it.
+    ~ListLoader() override;
+
+    // Starts ThumbnailLoader (Images, Videos) or JavaNameLoader (Java) on the loader's own
+    // thread; false when no thread could be made. Once per loader.
+    bool Start();
+    // Asks the run to stop after its item in progress (RequestLoaderStop: every run started
+    // before stops). Returns at once.
+    void Cancel();
+    // Returns when the run has ended (at once when it never started). Never call it while
+    // holding "Thumb" or "LG".
+    void Wait();
+    // After Wait.
+    LoaderOutcome Outcome() const { return m_outcome; }
+
+    uint64_t Token() const { return m_job.token; }
+
+    // The run bodies, on the loader's thread (tests call them directly).
+    void ThumbnailLoader();
+    void JavaNameLoader();
+
+  signals:
+    // Item item of the Images or Videos view has this thumbnail, fitted into its 50 x 50 cell.
+    void ThumbnailReady(uint64_t token, int item, const QImage& cell);
+    // Insert text at index; row >= 0 is the slot table row it fills (with slot when slotRead),
+    // -1 for a descriptor the phone did not deliver.
+    void JavaItemReady(uint64_t token, int index, const QByteArray& text, int row, int slot,
+                       bool slotRead);
+    // done of total items tried.
+    void Progress(uint64_t token, int done, int total);
+    // The last signal of a run.
+    void Finished(uint64_t token, LoaderOutcome outcome);
+
+  private:
+    bool BeginRun();
+    bool StopRequested();
+    // Emits signal(token, args...) if the run may still change the list.
+    template <typename Signal, typename... Args>
+    void EmitIfCurrent(Signal signal, Args... args);
+    // The bytes of file in folder, under "LG". *stopped: the phone stopped answering.
+    std::vector<uint8_t> Fetch(const char* folder, const std::string& file, bool* stopped);
+    void Run();
+
+    PhoneLink& m_link;
+    LoaderJob m_job;
+    std::thread m_thread;
+    LoaderOutcome m_outcome = LoaderOutcome::Stopped;  // written by the run, read after Wait
+};
+
+Q_DECLARE_METATYPE(LoaderOutcome)

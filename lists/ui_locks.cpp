@@ -16,3 +16,9 @@ void CreateUiLocks() {
 platform::NamedMutex* UiLock(const char* name) {
     return platform::CreateNamedMutex(name);
 }
+
+void RequestLoaderStop() {
+    platform::NamedLock terminate(UiLock(kLockTerminate));
+    LoaderStopFlag = 1;
+    ++LoaderRunToken;
+}

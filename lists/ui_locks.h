@@ -36,3 +36,7 @@ extern int LoaderStopFlag;
 // has not yet taken "Thumb") is stale from then on, and the GUI thread drops any list change
 // of a stale run that was still queued. Written under "Terminate"; read anywhere.
 extern std::atomic<uint64_t> LoaderRunToken;
+
+// Asks every loader run started so far to stop after its item in progress: sets LoaderStopFlag
+// and advances LoaderRunToken under "Terminate". Any thread holding none of the three locks.
+void RequestLoaderStop();

@@ -224,5 +224,5 @@ int OnBeginDragFiles(CFileListCtrl& list) {
 }
 
 void AttachDragSource(CFileListCtrl& list) {
-    list.m_beginDrag = [&list] { OnBeginDragFiles(list); };
+    list.SetBeginDragHandler([&list] { OnBeginDragFiles(list); });
 }

@@ -7,12 +7,12 @@
 #include <QPalette>
 #include <QUrl>
 
+#include "link/java_slots.h"
 #include "link/phone_link.h"
 #include "lists/custom_tones.h"
 #include "lists/file_list.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
-#include "transfer/java_slots.h"
 #include "transfer/transfer_dlg.h"
 
 namespace {
@@ -61,32 +61,32 @@ std::unique_ptr<DropHandler> CreateFileDropTarget(CFileListCtrl& list) {
 void CFileDropTarget::OnDragEnter(QDragEnterEvent* event) {
     int category = m_owner.GetCategory();
     if (category == Java || category == Custom) {
-        m_owner.m_dropHover = 1;
-        m_owner.m_dropHighlight = -1;
+        m_owner.SetDropHover(1);
+        m_owner.SetDropHighlight(-1);
     }
     AcceptTransfer(event);
 }
 
 void CFileDropTarget::OnDragOver(QDragMoveEvent* event) {
-    if (m_owner.m_dropHover != 0) {
+    if (m_owner.DropHover() != 0) {
         QListWidgetItem* under = m_owner.itemAt(event->position().toPoint());
         int index = under ? m_owner.row(under) : -1;
         if (index == -1) {
-            SetHighlight(m_owner.m_dropHighlight, false);
-            m_owner.m_dropHighlight = -1;
-        } else if (index != m_owner.m_dropHighlight) {
-            SetHighlight(m_owner.m_dropHighlight, false);
+            SetHighlight(m_owner.DropHighlight(), false);
+            m_owner.SetDropHighlight(-1);
+        } else if (index != m_owner.DropHighlight()) {
+            SetHighlight(m_owner.DropHighlight(), false);
             SetHighlight(index, true);
-            m_owner.m_dropHighlight = index;
+            m_owner.SetDropHighlight(index);
         }
     }
     AcceptTransfer(event);
 }
 
 void CFileDropTarget::OnDragLeave(QDragLeaveEvent*) {
-    SetHighlight(m_owner.m_dropHighlight, false);
-    m_owner.m_dropHighlight = -1;
-    m_owner.m_dropHover = 0;
+    SetHighlight(m_owner.DropHighlight(), false);
+    m_owner.SetDropHighlight(-1);
+    m_owner.SetDropHover(0);
 }
 
 void CFileDropTarget::SetHighlight(int index, bool on) {
@@ -99,7 +99,7 @@ void CFileDropTarget::SetHighlight(int index, bool on) {
 }
 
 int CFileDropTarget::ChooseJavaSlot() {
-    int dropped = m_owner.m_dropHighlight;
+    int dropped = m_owner.DropHighlight();
     if (dropped == -1) {
         int m = m_owner.ItemCount();
         if (m >= kMaxJavaApplications) {
@@ -139,7 +139,7 @@ int CFileDropTarget::ChooseJavaSlot() {
         SetHighlight(dropped, false);
         return -1;
     }
-    int slot = FindJavaSlotByName(m_owner.m_javaNames, m_owner.m_javaSlots, name.constData());
+    int slot = m_owner.JavaSlotOfName(name);
     // An application shown under its descriptor's name has no row; the name gives its slot.
     if (slot < 0 || slot >= kJavaSlotCount) slot = JavaSlotFromDescriptorName(name.toStdString());
     if (slot < 0) SetHighlight(dropped, false);
@@ -147,14 +147,14 @@ int CFileDropTarget::ChooseJavaSlot() {
 }
 
 void CFileDropTarget::OnDrop(QDropEvent* event) {
-    m_owner.m_dropHover = 0;
+    m_owner.SetDropHover(0);
     // A drag out of this very list dropped back onto it would only download and upload the
     // same files again; its data is not even asked for, as that would start the download.
     if (m_owner.GetCategory() == None || event->source() == &m_owner) {
         event->ignore();
         return;
     }
-    if (Upload(DroppedFiles(event->mimeData()), m_owner.m_dropHighlight)) {
+    if (Upload(DroppedFiles(event->mimeData()), m_owner.DropHighlight())) {
         AcceptTransfer(event);
     } else {
         event->ignore();
@@ -164,7 +164,7 @@ void CFileDropTarget::OnDrop(QDropEvent* event) {
 bool CFileDropTarget::Upload(const QStringList& files, int target) {
     const int category = m_owner.GetCategory();
     if (category == None || files.isEmpty()) return false;
-    m_owner.m_dropHighlight = target;
+    m_owner.SetDropHighlight(target);
     m_owner.StopLoaders();
 
     QWidget* mainWindow = m_owner.window();

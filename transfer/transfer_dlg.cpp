@@ -26,7 +26,7 @@
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "transfer/drop_file_list.h"
-#include "transfer/java_slots.h"
+#include "link/java_slots.h"
 #include "transfer/progress_text.h"
 #include "ui_transfer_dialog.h"
 

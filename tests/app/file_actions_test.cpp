@@ -420,17 +420,10 @@ class FileActionsTest : public QObject {
         auto visitImages = [&]() -> int {
             const uint64_t before = ThumbnailFetches();
             ClickItem(m_dialog->CategoryList(), Audios);
-            ClickItem(m_dialog->CategoryList(), Images);
-            bool shown = QTest::qWaitFor(
-                [&] {
-                    if (list->count() != 3) return false;
-                    for (int i = 0; i < 3; ++i) {
-                        if (list->ItemImage(i) <= list->VideoIcon()) return false;
-                    }
-                    return true;
-                },
-                kWait);
-            platform::NamedLock thumb(UiLock(kLockThumb));  // the loader has ended
+            bool ended = WaitForLoader(
+                *list, [&] { ClickItem(m_dialog->CategoryList(), Images); }, kWait);
+            bool shown = ended && list->count() == 3;
+            for (int i = 0; shown && i < 3; ++i) shown = list->ItemImage(i) > list->VideoIcon();
             return shown ? int(ThumbnailFetches() - before) : -1;
         };
         QCOMPARE(visitImages(), 3);

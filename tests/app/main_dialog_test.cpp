@@ -181,11 +181,11 @@ class MainDialogTest : public QObject {
             return std::unique_ptr<DropHandler>(new Recorder(&calls));
         };
         hooks.attachDragSource = [&](CFileListCtrl& list) {
-            list.m_beginDrag = [&calls] { calls << "begin drag"; };
+            list.SetBeginDragHandler([&calls] { calls << "begin drag"; });
         };
         CMainDlg dialog(nullptr, QString(), hooks);
         QCOMPARE(owner, dialog.FileList());
-        QVERIFY(dialog.FileList()->m_beginDrag);
+        QVERIFY(dialog.FileList()->HasBeginDragHandler());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QWidget* viewport = dialog.FileList()->viewport();
@@ -203,8 +203,8 @@ class MainDialogTest : public QObject {
         QDropEvent drop(QPointF(6, 6), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &drop);
         QCOMPARE(calls, (QStringList{"enter", "over", "leave", "enter", "drop"}));
-        QCOMPARE(dialog.FileList()->m_dropHover, 0);
-        QCOMPARE(dialog.FileList()->m_dropHighlight, -1);
+        QCOMPARE(dialog.FileList()->DropHover(), 0);
+        QCOMPARE(dialog.FileList()->DropHighlight(), -1);
     }
 
     void typedComNamesAreUpperCased() {
@@ -541,9 +541,12 @@ class MainDialogTest : public QObject {
                           {Videos, "videos"},
                           {Java, "java"},
                           {Custom, "custom"}}) {
-            ClickItem(dialog.CategoryList(), view.category);
-            QTest::qWait(300);
-            platform::NamedLock thumb(UiLock(kLockThumb));  // the loader has finished
+            auto click = [&] { ClickItem(dialog.CategoryList(), view.category); };
+            if (view.category == Audios || view.category == Custom) {
+                click();
+            } else {
+                QVERIFY(WaitForLoader(*dialog.FileList(), click, 20000));
+            }
             QTest::qWait(100);
             QVERIFY(dialog.grab().save(folder + '/' + view.file + ".png"));
         }

@@ -111,6 +111,8 @@ void MessageBoxCatcher::Poll() {
 
 #include "app/main_dialog.h"
 #include "link/connection.h"
+#include "lists/category.h"
+#include "lists/file_list.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 
@@ -143,4 +145,19 @@ void ClickDisconnect(CMainDlg& dialog) {
 void ReleaseLink() {
     platform::NamedLock lg(UiLock(kLockLG));
     PhoneDisconnect();
+}
+
+bool WaitForLoader(CFileListCtrl& list, const std::function<void()>& action, int timeout) {
+    QSignalSpy finished(&list, &CFileListCtrl::LoaderFinished);
+    action();
+    return !finished.isEmpty() || finished.wait(timeout);
+}
+
+bool ShowAndWaitForLoader(CFileListCtrl& list, int category, int timeout) {
+    auto show = [&list, category] { list.ShowCategory(category); };
+    if (category != Images && category != Videos && category != Java) {
+        show();
+        return true;
+    }
+    return WaitForLoader(list, show, timeout);
 }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class PhoneSim {
   public:
@@ -52,7 +53,16 @@ class MessageBoxCatcher {
 };
 
 class CMainDlg;
+class CFileListCtrl;
 class QListWidget;
+
+// Shows category in list and, for a view with a loader (Images, Videos, Java), waits up to
+// timeout ms for it to run to its end, when every change it made has been applied. False when
+// it did not end in time.
+bool ShowAndWaitForLoader(CFileListCtrl& list, int category, int timeout);
+
+// Runs action (which shows a view with a loader) and waits as ShowAndWaitForLoader does.
+bool WaitForLoader(CFileListCtrl& list, const std::function<void()>& action, int timeout);
 
 // Clicks item row of a list view as the user does.
 void ClickItem(QListWidget* list, int row);

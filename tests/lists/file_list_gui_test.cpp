@@ -1,6 +1,7 @@
 // The file list's views and its background loaders against zorvak-phonesim.
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -214,13 +215,11 @@ class FileListGuiTest : public QObject {
 
     void imagesGetTheirThumbnails() {
         if (!Connect(SmallPhone())) QSKIP("zorvak-phonesim is not available");
-        m_list->ShowCategory(Images);
+        QVERIFY(ShowAndWaitForLoader(*m_list, Images, kWait));
         QCOMPARE(m_list->count(), 4);
         QCOMPARE(m_list->LargeImageList(), &m_list->PictureImages());
         // a.jpg and b.jpg get thumbnails; an undecodable one and a missing one keep the icon.
-        QTRY_COMPARE_WITH_TIMEOUT(ThumbnailsShown(*m_list), 2, kWait);
-        platform::NamedLock thumb(UiLock(kLockThumb));  // the run has ended
-        QCoreApplication::processEvents();
+        QCOMPARE(ThumbnailsShown(*m_list), 2);
         QVERIFY(m_list->ItemImage(0) > m_list->VideoIcon());
         QVERIFY(m_list->ItemImage(1) > m_list->VideoIcon());
         QCOMPARE(m_list->ItemImage(2), m_list->PictureIcon());
@@ -296,21 +295,19 @@ class FileListGuiTest : public QObject {
         // An entry that does not start with a number keeps its row's slot untouched.
         files.append(StoreFile{"Java/zz.jad", "MIDlet-Name: Nameless\n"});
         if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
-        m_list->m_javaSlots[2] = 77;
-        m_list->ShowCategory(Java);
-        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 3, kWait);
-        platform::NamedLock thumb(UiLock(kLockThumb));
-        QCoreApplication::processEvents();
+        m_list->SetJavaRow(2, "Old", 77);
+        QVERIFY(ShowAndWaitForLoader(*m_list, Java, kWait));
+        QCOMPARE(m_list->count(), 3);
         QCOMPARE(m_list->ItemText(0), QByteArray("Snake"));
         QCOMPARE(m_list->ItemText(1), QByteArray("Tetris Deluxe"));
         QCOMPARE(m_list->ItemText(2), QByteArray("Nameless"));
         for (int i = 0; i < 3; ++i) QCOMPARE(m_list->ItemImage(i), m_list->PictureIcon());
-        QCOMPARE(QByteArray(m_list->m_javaNames[0]), QByteArray("Snake"));
-        QCOMPARE(m_list->m_javaSlots[0], 1);
-        QCOMPARE(QByteArray(m_list->m_javaNames[1]), QByteArray("Tetris Deluxe"));
-        QCOMPARE(m_list->m_javaSlots[1], 3);
-        QCOMPARE(QByteArray(m_list->m_javaNames[2]), QByteArray("Nameless"));
-        QCOMPARE(m_list->m_javaSlots[2], 77);
+        QCOMPARE(m_list->JavaNameOfRow(0), QByteArray("Snake"));
+        QCOMPARE(m_list->JavaSlotOfRow(0), 1);
+        QCOMPARE(m_list->JavaNameOfRow(1), QByteArray("Tetris Deluxe"));
+        QCOMPARE(m_list->JavaSlotOfRow(1), 3);
+        QCOMPARE(m_list->JavaNameOfRow(2), QByteArray("Nameless"));
+        QCOMPARE(m_list->JavaSlotOfRow(2), 77);
     }
 
     void theSlotTableStopsAtSixtyFourRows() {
@@ -321,13 +318,10 @@ class FileListGuiTest : public QObject {
                                    Descriptor(name.constData())});
         }
         if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
-        m_list->ShowCategory(Java);
-        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), kJavaSlotRows, kWait);
-        platform::NamedLock thumb(UiLock(kLockThumb));
-        QCoreApplication::processEvents();
+        QVERIFY(ShowAndWaitForLoader(*m_list, Java, kWait));
         QCOMPARE(m_list->count(), kJavaSlotRows);
-        QCOMPARE(QByteArray(m_list->m_javaNames[63]), QByteArray("App 63"));
-        QCOMPARE(m_list->m_javaSlots[63], 63);
+        QCOMPARE(m_list->JavaNameOfRow(63), QByteArray("App 63"));
+        QCOMPARE(m_list->JavaSlotOfRow(63), 63);
     }
 
     void undeliveredDescriptorsGoLast() {
@@ -336,28 +330,30 @@ class FileListGuiTest : public QObject {
         // At 9600 baud the name loader needs a good part of a second for 01.jad; 02.jad is
         // gone from the phone long before it is asked for, so the phone does not deliver it.
         if (!Connect(files, {"--baud", "9600"})) QSKIP("zorvak-phonesim is not available");
-        std::memcpy(m_list->m_javaNames[2], "Old", 4);
-        m_list->ShowCategory(Java);
-        QVERIFY(QFile::remove(m_store->path() + "/Java/02.jad"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 3, kWait);
-        platform::NamedLock thumb(UiLock(kLockThumb));
-        QCoreApplication::processEvents();
+        m_list->SetJavaRow(2, "Old", -1);
+        QVERIFY(WaitForLoader(
+            *m_list,
+            [this] {
+                m_list->ShowCategory(Java);
+                QVERIFY(QFile::remove(m_store->path() + "/Java/02.jad"));
+            },
+            kWait));
+        QCOMPARE(m_list->count(), 3);
         QCOMPARE(m_list->ItemText(0), QByteArray("Snake"));
         QCOMPARE(m_list->ItemText(1), QByteArray("Tetris Deluxe"));
         QCOMPARE(m_list->ItemText(2), QByteArray("02.jad"));
-        QCOMPARE(m_list->m_javaSlots[1], 3);
-        QCOMPARE(QByteArray(m_list->m_javaNames[2]), QByteArray("Old"));  // no row for it
+        QCOMPARE(m_list->JavaSlotOfRow(1), 3);
+        QCOMPARE(m_list->JavaNameOfRow(2), QByteArray("Old"));  // no row for it
     }
 
     void switchingViewsDropsTheOldLoader() {
         if (!Connect(ManyPictures(40), kPaced)) QSKIP("zorvak-phonesim is not available");
         m_list->ShowCategory(Images);
         QTRY_VERIFY_WITH_TIMEOUT(ThumbnailsShown(*m_list) >= 1, kWait);
-        m_list->ShowCategory(Videos);  // the Images loader ends after its item
+        // The Images loader ends after its item.
+        QVERIFY(ShowAndWaitForLoader(*m_list, Videos, kWait));
         QCOMPARE(m_list->count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(ThumbnailsShown(*m_list), 1, kWait);
-        platform::NamedLock thumb(UiLock(kLockThumb));
-        QCoreApplication::processEvents();
+        QCOMPARE(ThumbnailsShown(*m_list), 1);
         // Only the video's own thumbnail was added to the pictures.
         QCOMPARE(m_list->PictureImages().Count(), 3);
         QCOMPARE(m_list->ItemImage(0), 2);
@@ -374,10 +370,10 @@ class FileListGuiTest : public QObject {
         int pictures = m_list->PictureImages().Count();
         QVERIFY(shown < 40);
         // Changes the stopped loader had queued are dropped, and it makes no more.
+        QSignalSpy finished(m_list.get(), &CFileListCtrl::LoaderFinished);
         QTest::qWait(300);
-        platform::NamedLock thumb(UiLock(kLockThumb));
-        QCoreApplication::processEvents();
         QCOMPARE(ThumbnailsShown(*m_list), shown);
+        QCOMPARE(finished.count(), 0);
         QCOMPARE(m_list->PictureImages().Count(), pictures);
     }
 

@@ -1,4 +1,4 @@
-#include "transfer/java_slots.h"
+#include "link/java_slots.h"
 
 #include <gtest/gtest.h>
 

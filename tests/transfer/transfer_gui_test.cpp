@@ -127,9 +127,8 @@ class TransferGuiTest : public QObject {
     }
 
     void Show(int category, int items) {
-        m_list->ShowCategory(category);
-        QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), items, kWait);
-        platform::NamedLock thumb(UiLock(kLockThumb));  // the loader has ended
+        QVERIFY(ShowAndWaitForLoader(*m_list, category, kWait));
+        QCOMPARE(m_list->count(), items);
         QCoreApplication::processEvents();
     }
 
@@ -439,26 +438,26 @@ class TransferGuiTest : public QObject {
         QDragEnterEvent enter(ItemCentre(0), Qt::CopyAction, &data, Qt::LeftButton, {});
         m_target->OnDragEnter(&enter);
         QVERIFY(enter.isAccepted());
-        QCOMPARE(m_list->m_dropHover, 1);
+        QCOMPARE(m_list->DropHover(), 1);
         for (int item : {0, 2}) {
             QDragMoveEvent move(ItemCentre(item), Qt::CopyAction, &data, Qt::LeftButton, {});
             m_target->OnDragOver(&move);
-            QCOMPARE(m_list->m_dropHighlight, item);
+            QCOMPARE(m_list->DropHighlight(), item);
             QVERIFY(m_list->item(item)->data(kDropHighlightRole).toBool());
         }
         QVERIFY(!m_list->item(0)->data(kDropHighlightRole).isValid());
         QDragMoveEvent away(Beside(), Qt::CopyAction, &data, Qt::LeftButton, {});
         m_target->OnDragOver(&away);
-        QCOMPARE(m_list->m_dropHighlight, -1);
+        QCOMPARE(m_list->DropHighlight(), -1);
         QVERIFY(!m_list->item(2)->data(kDropHighlightRole).isValid());
         QDragLeaveEvent leave;
         m_target->OnDragLeave(&leave);
-        QCOMPARE(m_list->m_dropHover, 0);
+        QCOMPARE(m_list->DropHover(), 0);
 
         Show(Audios, 0);
         QDragEnterEvent enterAudios(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
         m_target->OnDragEnter(&enterAudios);
-        QCOMPARE(m_list->m_dropHover, 0);
+        QCOMPARE(m_list->DropHover(), 0);
     }
 
     void javaLimitOfSixtyFour() {
