@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,20 +29,25 @@
 
 namespace {
 
-// Template 129 in dialog units.
+// Template 129 in dialog units: the window, the lists' height under the top row and the
+// category list's width. The file list takes the rest.
 constexpr int kTemplateWidth = 380;
 constexpr int kTemplateHeight = 255;
-const QRect kConnectUnits(2, 3, 54, 13);
-const QRect kDisconnectUnits(60, 3, 50, 13);
-// The port box is wider than the template's 53 units so that a by-id path reads; the label
-// and the Files menu button sit on the same row.
-const QRect kPortLabelUnits(113, 3, 20, 13);
-const QRect kPortUnits(135, 3, 170, 13);
-const QRect kFilesButtonUnits(310, 3, 40, 13);
+constexpr int kListsHeight = 236;
+constexpr int kCategoryWidth = 58;
+// The top row's widths. The port box is wider than the template's 53 units so that a by-id
+// path reads; the Files menu button is not in the template.
+constexpr int kConnectWidth = 54;
+constexpr int kDisconnectWidth = 50;
+constexpr int kPortWidth = 170;
+constexpr int kFilesButtonWidth = 40;
 // How often the port box looks for devices plugged in or out.
 constexpr int kPortPollMs = 2000;
-const QRect kCategoryUnits(0, 18, 58, 236);
-const QRect kFileUnits(58, 18, 321, 236);
+
+// What the buttons say while a connect or a disconnect runs; the widest percentage shown.
+constexpr const char* kConnectingText = "Connecting...";
+constexpr const char* kDisconnectingText = "Disconnecting...";
+constexpr const char* kWidestProgressText = "100%";
 
 const char* const kDevicePrefix = "\\\\.\\";
 
@@ -69,6 +73,39 @@ QString FailureDetail(const ConnectResult& result, const QString& devicePath) {
     return QString();
 }
 
+// Dialog units follow the dialog font: a horizontal unit is a quarter of the average character
+// width, a vertical one an eighth of the character height.
+class DialogUnits {
+  public:
+    explicit DialogUnits(const QFont& font) {
+        QFontMetrics metrics(font);
+        const QString alphabet =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        double averageWidth = (metrics.horizontalAdvance(alphabet) / 26.0 + 1) / 2.0;
+        m_perX = averageWidth / 4.0;
+        m_perY = metrics.height() / 8.0;
+    }
+    int X(int units) const { return qRound(units * m_perX); }
+    int Y(int units) const { return qRound(units * m_perY); }
+
+  private:
+    double m_perX = 1.5;
+    double m_perY = 1.625;
+};
+
+// The button's width with the widest of the texts it shows, so that the row never moves while
+// the texts change.
+int WidestWith(QPushButton* button, const QStringList& texts) {
+    const QString shown = button->text();
+    int widest = 0;
+    for (const QString& text : texts) {
+        button->setText(text);
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    button->setText(shown);
+    return widest;
+}
+
 }  // namespace
 
 CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks)
@@ -81,7 +118,6 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     m_portBox = m_ui->port_1008;
     m_connectButton = m_ui->connect_1000;
     m_disconnectButton = m_ui->disconnect_1001;
-    m_portLabel = m_ui->port_label;
     FillPortBox();
     connect(m_connectButton, &QPushButton::clicked, this, &CMainDlg::OnConnect);
     connect(m_disconnectButton, &QPushButton::clicked, this, &CMainDlg::OnDisconnect);
@@ -99,7 +135,7 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(m_worker, &ConnectionWorker::ConnectFinished, this, &CMainDlg::OnConnectFinished);
     connect(m_worker, &ConnectionWorker::DisconnectFinished, this, &CMainDlg::OnDisconnectFinished);
     CreateFileActions();
-    ApplyTemplateGeometry();
+    ApplyTemplateSizes();
     OnInitDialog(hooks);
     m_actions->UpdateEnabled();
     UpdateStatus();
@@ -109,22 +145,14 @@ void CMainDlg::CreateFileActions() {
     m_actions = new FileActions(
         *this, *m_fileList, [this] { return m_dropHandler; },
         [this] { return IsConnected() && !IsBusy(); });
-    m_filesButton = new QToolButton(this);
-    m_filesButton->setObjectName(QStringLiteral("files_menu"));
+    m_filesButton = m_ui->files_menu;
     m_filesButton->setText(m_actions->Menu()->title());
-    m_filesButton->setAccessibleName(QStringLiteral("Files"));
     m_filesButton->setMenu(m_actions->Menu());
-    m_filesButton->setPopupMode(QToolButton::InstantPopup);
-    m_filesButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // Alt+F opens the menu, as a menu bar's title would.
     auto* mnemonic = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
     connect(mnemonic, &QShortcut::activated, m_filesButton, &QToolButton::showMenu);
-    setTabOrder(m_portBox, m_filesButton);
 
-    m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("status_bar"));
-    m_statusBar->setSizeGripEnabled(false);
-    m_statusBar->setAccessibleName(QStringLiteral("Status"));
+    m_statusBar = m_ui->status_bar;
     auto* about = new QAction(QStringLiteral("&About Zorvak"), this);
     about->setObjectName(QStringLiteral("About Zorvak"));
     connect(about, &QAction::triggered, this, &CMainDlg::ShowAbout);
@@ -259,7 +287,7 @@ void CMainDlg::OnConnect() {
     SaveData();
     m_portName = QString::fromLatin1(kDevicePrefix) + m_portName;
     if (!m_worker->StartConnect(m_portName.toStdString())) return;
-    ShowBusy(QStringLiteral("Connecting..."), m_disconnectText);
+    ShowBusy(QString::fromLatin1(kConnectingText), m_disconnectText);
 }
 
 void CMainDlg::OnConnectProgress(int percent) {
@@ -305,7 +333,7 @@ void CMainDlg::OnDisconnect() {
     // No loader may keep asking the phone while it is let go.
     m_fileList->StopLoaders();
     if (!m_worker->StartDisconnect()) return;
-    ShowBusy(m_connectText, QStringLiteral("Disconnecting..."));
+    ShowBusy(m_connectText, QString::fromLatin1(kDisconnectingText));
 }
 
 void CMainDlg::OnPhoneStoppedAnswering() {
@@ -387,55 +415,29 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-QRect CMainDlg::FromDialogUnits(const QRect& units) const {
-    return QRect(qRound(units.x() * m_unitX), qRound(units.y() * m_unitY),
-                 qRound(units.width() * m_unitX), qRound(units.height() * m_unitY));
-}
-
-void CMainDlg::ApplyTemplateGeometry() {
-    // Dialog units follow the dialog font: a horizontal unit is a quarter of the average
-    // character width, a vertical one an eighth of the character height.
-    QFontMetrics metrics(font());
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    double averageWidth = (metrics.horizontalAdvance(alphabet) / 26.0 + 1) / 2.0;
-    m_unitX = averageWidth / 4.0;
-    m_unitY = metrics.height() / 8.0;
-    int rowBottom = 0;
-    for (auto [widget, units] : {std::pair<QWidget*, QRect>{m_connectButton, kConnectUnits},
-                                 {m_disconnectButton, kDisconnectUnits},
-                                 {m_portLabel, kPortLabelUnits},
-                                 {m_portBox, kPortUnits},
-                                 {m_filesButton, kFilesButtonUnits}}) {
-        QRect rect = FromDialogUnits(units);
-        rect.setHeight(std::max(rect.height(), widget->sizeHint().height()));
-        widget->setGeometry(rect);
-        rowBottom = std::max(rowBottom, rect.bottom() + 1);
-    }
-    m_listTop = std::max(FromDialogUnits(kCategoryUnits).y(), rowBottom + 3);
-    QSize size(qRound(kTemplateWidth * m_unitX),
-               std::max(qRound(kTemplateHeight * m_unitY),
-                        m_listTop + FromDialogUnits(kCategoryUnits).height() + 1) +
+void CMainDlg::ApplyTemplateSizes() {
+    const DialogUnits units(font());
+    m_connectButton->setMinimumWidth(
+        std::max(units.X(kConnectWidth),
+                 WidestWith(m_connectButton, {m_connectText, QString::fromLatin1(kConnectingText),
+                                              QString::fromLatin1(kWidestProgressText)})));
+    m_disconnectButton->setMinimumWidth(
+        std::max(units.X(kDisconnectWidth),
+                 WidestWith(m_disconnectButton,
+                            {m_disconnectText, QString::fromLatin1(kDisconnectingText)})));
+    m_portBox->setMinimumWidth(units.X(kPortWidth));
+    m_filesButton->setMinimumWidth(units.X(kFilesButtonWidth));
+    m_categoryList->setFixedWidth(units.X(kCategoryWidth));
+    // The lists get the template's height under the row, however tall the font makes the row;
+    // the window is never made smaller than that.
+    QMargins listsMargins = m_ui->lists_row->contentsMargins();
+    QSize size(units.X(kTemplateWidth),
+               std::max(units.Y(kTemplateHeight), m_ui->top_row->sizeHint().height() +
+                                                      units.Y(kListsHeight) + listsMargins.top() +
+                                                      listsMargins.bottom()) +
                    m_statusBar->sizeHint().height());
     setMinimumSize(size);
     resize(size);
-    LayOutLists();
-}
-
-void CMainDlg::LayOutLists() {
-    // The lists keep the template's columns and grow with the window.
-    QRect categories = FromDialogUnits(kCategoryUnits);
-    QRect files = FromDialogUnits(kFileUnits);
-    int bottomMargin = qRound(m_unitY);
-    int rightMargin = qRound(m_unitX);
-    int status = m_statusBar->sizeHint().height();
-    m_statusBar->setGeometry(0, this->height() - status, width(), status);
-    int height = std::max(0, this->height() - m_listTop - bottomMargin - status);
-    m_categoryList->setGeometry(categories.x(), m_listTop, categories.width(), height);
-    m_fileList->setGeometry(files.x(), m_listTop, std::max(0, width() - files.x() - rightMargin),
-                            height);
-}
-
-void CMainDlg::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    LayOutLists();
+    // The controls have their places before the window is first shown.
+    layout()->activate();
 }

@@ -28,7 +28,6 @@ struct ConnectResult;
 class CFileListCtrl;
 class FileActions;
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -83,7 +82,6 @@ class CMainDlg : public QDialog {
     void DisconnectFinished();
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
@@ -101,9 +99,8 @@ class CMainDlg : public QDialog {
     void UpdateStatus();
     void OpenSelectedCategory();
     void ShowAbout();
-    void ApplyTemplateGeometry();
-    void LayOutLists();
-    QRect FromDialogUnits(const QRect& units) const;
+    // The widths and the window's size from the template, in dialog units of the font in use.
+    void ApplyTemplateSizes();
 
     std::unique_ptr<Ui::CMainDlg> m_ui;
     CCategoryListCtrl* m_categoryList = nullptr;
@@ -111,7 +108,6 @@ class CMainDlg : public QDialog {
     QComboBox* m_portBox = nullptr;
     QPushButton* m_connectButton = nullptr;
     QPushButton* m_disconnectButton = nullptr;
-    QLabel* m_portLabel = nullptr;
     QToolButton* m_filesButton = nullptr;  // opens the Files menu
     class QStatusBar* m_statusBar = nullptr;
     FileActions* m_actions = nullptr;      // child of the dialog
@@ -128,7 +124,4 @@ class CMainDlg : public QDialog {
     bool m_closeWhenDisconnected = false;
     bool m_stopReported = false;  // the phone's silence was told since the last connect
     int m_closeResult = 0;
-    double m_unitX = 1.5;  // pixels per horizontal dialog unit
-    double m_unitY = 1.625;
-    int m_listTop = 0;  // where the lists start, below the top row of controls
 };

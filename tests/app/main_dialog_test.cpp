@@ -95,6 +95,42 @@ class MainDialogTest : public QObject {
         QVERIFY(double(categories.height()) / dialog.height() > 0.85);
     }
 
+    void theListsTakeWhatTheWindowGains() {
+        CMainDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QList<QWidget*> row;
+        for (const char* name :
+             {"connect_1000", "disconnect_1001", "port_label", "port_1008", "files_menu"}) {
+            row << dialog.findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(row.last(), name);
+        }
+        QList<QRect> rowBefore;
+        for (QWidget* widget : row) rowBefore << widget->geometry();
+        const QRect categories = dialog.CategoryList()->geometry();
+        const QRect files = dialog.FileList()->geometry();
+        const QSize gain(300, 200);
+        dialog.resize(dialog.size() + gain);
+        QTRY_COMPARE(dialog.FileList()->width(), files.width() + gain.width());
+        QCOMPARE(dialog.FileList()->height(), files.height() + gain.height());
+        QCOMPARE(dialog.CategoryList()->width(), categories.width());
+        QCOMPARE(dialog.CategoryList()->height(), categories.height() + gain.height());
+        QCOMPARE(dialog.FileList()->x(), dialog.CategoryList()->geometry().right() + 1);
+        // The top row stays as it was: one row, left to right, above the lists.
+        for (int i = 0; i < row.size(); ++i) {
+            QCOMPARE(row[i]->geometry(), rowBefore[i]);
+            QVERIFY(row[i]->geometry().bottom() < categories.top());
+            QVERIFY(row[i]->geometry().top() <= row[0]->geometry().center().y());
+            QVERIFY(row[i]->geometry().bottom() >= row[0]->geometry().center().y());
+            if (i > 0) QVERIFY(row[i - 1]->geometry().right() < row[i]->geometry().left());
+        }
+        // The port box stays the widest control of the row; the status bar sits under the lists.
+        for (QWidget* widget : row) QVERIFY(widget->width() <= row[3]->width());
+        auto* status = dialog.findChild<QWidget*>(QStringLiteral("status_bar"));
+        QVERIFY(status->geometry().top() > dialog.FileList()->geometry().bottom());
+        QCOMPARE(status->geometry().bottom(), dialog.height() - 1);
+    }
+
     void portBoxListsDetectedDevicesFirstAndFollowsThem() {
         QList<DetectedPort> devices = {
             {"/dev/serial/by-id/usb-Maker_Phone_0123456789-if00", "Maker Phone"},
@@ -351,11 +387,17 @@ class MainDialogTest : public QObject {
         PhoneSim sim;
         if (!StartSim(sim, {"--baud", "2400"})) QSKIP("zorvak-phonesim is not available");
         CMainDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // The busy texts move nothing in the row.
+        auto* port = dialog.findChild<QWidget*>(QStringLiteral("port_1008"));
+        const QRect portAt = port->geometry();
         QSet<QString> shown;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
             if (!dialog.IsBusy()) return;
             shown << Button(dialog, "connect_1000")->text();
+            QCOMPARE(port->geometry(), portAt);
             QVERIFY(!Button(dialog, "connect_1000")->isEnabled());
             QVERIFY(!Button(dialog, "disconnect_1001")->isEnabled());
         });
