@@ -10,10 +10,10 @@
 #include "cli/commands.h"
 #include "cli/java_commands.h"
 #include "cli/names.h"
+#include "link/java_slots.h"
 #include "link/local_names.h"
 #include "lists/custom_tones.h"
 #include "lists/java_descriptor.h"
-#include "link/java_slots.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -260,7 +260,7 @@ void RestoreJava(Session& session, const fs::path& dir, BatchReport* report) {
             if (StoppedAnswering(result)) return;
         }
     }
-    if (installed) ResetJavaIndex(session);
+    if (installed) ResetJavaIndex(session.link());
 }
 
 void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* report) {

@@ -8,8 +8,8 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/names.h"
-#include "lists/java_descriptor.h"
 #include "link/java_slots.h"
+#include "lists/java_descriptor.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -28,10 +28,6 @@ std::vector<JavaApp> InstalledApps(Session& session, const std::vector<std::stri
         if (StoppedAnswering(descriptor.result)) break;
     }
     return apps;
-}
-
-void ResetJavaIndex(Session& session) {
-    for (const std::string& name : JavaIndexFiles()) session.link().Delete(kJavaFolder, name);
 }
 
 int RunJavaList(Session& session) {
@@ -129,18 +125,14 @@ int RunJavaInstall(Session& session) {
                          "was made from it\n";
         }
     }
-    ResetJavaIndex(session);
+    ResetJavaIndex(session.link());
     std::printf("installed in slot %02d\n", slot);
     return kExitOk;
 }
 
 int RunJavaRemove(Session& session) {
     int slot = session.call().slot;
-    int confirmed = 0;
-    for (const std::string& name : JavaSlotFiles(slot)) {
-        confirmed += session.link().Delete(kJavaFolder, name) == LinkResult::Ok;
-    }
-    ResetJavaIndex(session);
+    int confirmed = DeleteJavaSlot(session.link(), slot);
     if (confirmed == 0) return Fail("no Java application in slot " + SlotFileName(slot, ""));
     return kExitOk;
 }

@@ -19,7 +19,4 @@ struct JavaApp {
 // named from their descriptors (an unreadable one under its own name, as the window shows it).
 std::vector<JavaApp> InstalledApps(Session& session, const std::vector<std::string>& javaNames);
 
-// Deletes the index files so the phone rebuilds them; a missing one is normal.
-void ResetJavaIndex(Session& session);
-
 }  // namespace cli

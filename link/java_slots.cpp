@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/file_service.h"
+#include "link/phone_link.h"
 
 namespace {
 
@@ -185,19 +185,24 @@ std::vector<std::string> JavaIndexFiles() {
     return {"contentInfo", "pushlist"};
 }
 
-int ResetJavaIndex() {
+namespace {
+
+int DeleteEach(PhoneLink& link, const std::vector<std::string>& files) {
     int confirmed = 0;
-    for (const std::string& file : JavaIndexFiles()) {
-        confirmed += PhoneDeleteFile(kJavaFolder, file.c_str());
+    for (const std::string& file : files) {
+        confirmed += link.Delete(kJavaFolder, file) == LinkResult::Ok;
     }
     return confirmed;
 }
 
-int DeleteJavaSlot(int slot) {
-    int confirmed = 0;
-    for (const std::string& file : JavaSlotFiles(slot)) {
-        confirmed += PhoneDeleteFile(kJavaFolder, file.c_str());
-    }
-    ResetJavaIndex();
+}  // namespace
+
+int ResetJavaIndex(PhoneLink& link) {
+    return DeleteEach(link, JavaIndexFiles());
+}
+
+int DeleteJavaSlot(PhoneLink& link, int slot) {
+    int confirmed = DeleteEach(link, JavaSlotFiles(slot));
+    ResetJavaIndex(link);
     return confirmed;
 }

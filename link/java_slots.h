@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+class PhoneLink;
+
 constexpr int kJavaSlotCount = 64;    // slots 0 to 63; also the rows of the slot table
 constexpr int kJavaNameRowSize = 64;  // a display name with its terminating zero
 constexpr const char* kJavaFolder = "Java";
@@ -112,10 +114,10 @@ std::vector<std::string> JavaSlotFiles(int slot);
 // The index files deleted after every install and removal, in order.
 std::vector<std::string> JavaIndexFiles();
 
-// Deletes "contentInfo" then "pushlist" from "Java". Returns how many the phone confirmed;
-// a missing index file is normal and not a failure.
-int ResetJavaIndex();
+// Deletes "contentInfo" then "pushlist" from "Java" over link. Returns how many the phone
+// confirmed; a missing index file is normal and not a failure.
+int ResetJavaIndex(PhoneLink& link);
 
 // The deletion set of a slot: its three files (JavaSlotFiles), then the index reset. Returns
 // how many of the three slot files the phone confirmed (0: nothing of the slot was there).
-int DeleteJavaSlot(int slot);
+int DeleteJavaSlot(PhoneLink& link, int slot);

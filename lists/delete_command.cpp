@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
-#include "link/file_service.h"
 #include "link/java_slots.h"
+#include "link/phone_link.h"
 #include "lists/file_list.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
@@ -47,7 +47,7 @@ void CFileListCtrl::OnKeyDown(int key) {
             // A later file of the same name must not show this one's thumbnail.
             ForgetThumbnail(folder, text);
             platform::NamedLock lg(UiLock(kLockLG));
-            PhoneDeleteFile(folder, text.constData());
+            m_link->Delete(folder, std::string_view(text.constData(), text.size()));
             continue;
         }
         // An application shown under its descriptor's name has no table row; that name gives
@@ -55,7 +55,7 @@ void CFileListCtrl::OnKeyDown(int key) {
         int slot = JavaSlotOfItem(item);
         if (slot < 0) continue;
         platform::NamedLock lg(UiLock(kLockLG));
-        DeleteJavaSlot(slot);
+        DeleteJavaSlot(*m_link, slot);
     }
     ShowCategory(category);
 }

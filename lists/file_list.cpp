@@ -144,11 +144,11 @@ bool CFileListCtrl::PhoneAnswers() {
 void CFileListCtrl::ShowPhoneGone() {
     m_category = None;
     FillSplash();
-    emit PhoneStoppedAnswering();
+    ReportPhoneStopped();
 }
 
-void CFileListCtrl::ReportPhoneStopped() {
-    emit PhoneStoppedAnswering();
+void CFileListCtrl::ReportPhoneStopped(const QString& detail) {
+    emit PhoneStoppedAnswering(detail);
 }
 
 void CFileListCtrl::ShowCategory(int category) {

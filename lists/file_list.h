@@ -82,8 +82,8 @@ class CFileListCtrl : public QListWidget {
     int VideoIcon() const { return m_videoIcon; }
 
     // Says that the phone stopped answering (a request or a transfer broke off): emits
-    // PhoneStoppedAnswering.
-    void ReportPhoneStopped();
+    // PhoneStoppedAnswering with detail (what a transfer could not finish; may be empty).
+    void ReportPhoneStopped(const QString& detail = {});
 
     // The JavaSlotTable: row k is item k of the Java view, written as the name loader's items
     // arrive; rows past the last written keep what an earlier run left.
@@ -108,8 +108,9 @@ class CFileListCtrl : public QListWidget {
     bool HasBeginDragHandler() const { return static_cast<bool>(m_beginDrag); }
 
   signals:
-    // The phone stopped answering; the owner tells the user and lets the link go.
-    void PhoneStoppedAnswering();
+    // The phone stopped answering; the owner tells the user (adding detail) and lets the link
+    // go.
+    void PhoneStoppedAnswering(const QString& detail);
     // The view's loader ran to its end (not when it was stopped); every change it made has
     // been applied.
     void LoaderFinished(LoaderOutcome outcome);

@@ -90,8 +90,12 @@ bool CFileDropSource::eventFilter(QObject*, QEvent* event) {
 }
 
 CPhoneDataSource::CPhoneDataSource(CDropFileList* names, int category, CFileDropSource* source,
-                                   QWidget* mainWindow)
-    : m_names(names), m_category(category), m_source(source), m_mainWindow(mainWindow) {}
+                                   CFileListCtrl* list)
+    : m_names(names),
+      m_category(category),
+      m_source(source),
+      m_list(list),
+      m_mainWindow(list != nullptr ? list->window() : nullptr) {}
 
 CPhoneDataSource::~CPhoneDataSource() = default;
 
@@ -111,17 +115,17 @@ bool CPhoneDataSource::hasFormat(const QString& mimeType) const {
 
 QVariant CPhoneDataSource::retrieveData(const QString& mimeType, QMetaType) const {
     if (mimeType != kUriList) return {};
-    if (m_source->QueryContinueDrag() == 1 && m_source->m_rendered == 0) {
+    if (m_source->QueryContinueDrag() == 1 && m_source->Rendered() == 0) {
         // Marked first: a request that comes through the download dialog's event loop must
         // not start a second download.
-        m_source->m_rendered = 1;
+        m_source->MarkRendered();
         // The dialog gets its own Escape and clicks.
         qApp->removeEventFilter(m_source);
         Download();
         m_downloadEnded = true;
     }
     // While the download runs there is nothing to hand over yet.
-    if (m_source->m_rendered == 1 && !m_downloadEnded) return QByteArray();
+    if (m_source->Rendered() == 1 && !m_downloadEnded) return QByteArray();
     return m_names->GetDropFiles();
 }
 
@@ -137,8 +141,15 @@ void CPhoneDataSource::Download() const {
     dialog.DeferFailureReport();
     dialog.DoModal();
     ++m_downloads;
-    TellLater(m_mainWindow, QMessageBox::Warning, QString::fromLatin1(kTransferFailedCaption),
-              dialog.FailureText());
+    if (dialog.PhoneStopped() && m_list) {
+        // Said once the target has its data, as the connection's loss, with what did not come.
+        QPointer<CFileListCtrl> list = m_list;
+        QString failures = dialog.FailureText();
+        QTimer::singleShot(0, list, [list, failures] { list->ReportPhoneStopped(failures); });
+    } else {
+        TellLater(m_mainWindow, QMessageBox::Warning, QString::fromLatin1(kTransferFailedCaption),
+                  dialog.FailureText());
+    }
     // Only the files that arrived are handed over: a path to a file that is not there would
     // only make the target fail.
     m_names->BuildDropFiles([&dialog](int i) { return dialog.Downloaded(i); });
@@ -203,7 +214,7 @@ int OnBeginDragFiles(CFileListCtrl& list) {
         (held & Qt::LeftButton) || !(held & Qt::RightButton) ? Qt::LeftButton : Qt::RightButton;
     auto source = std::make_unique<CFileDropSource>(dropButton);
     CFileDropSource* watcher = source.get();
-    auto* data = new CPhoneDataSource(names.get(), category, source.get(), list.window());
+    auto* data = new CPhoneDataSource(names.get(), category, source.get(), &list);
     data->Own(std::move(names), std::move(source));
     // Qt owns the drag and its data once it runs, and deletes them when the drop is over.
     auto* drag = new QDrag(&list);

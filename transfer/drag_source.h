@@ -24,21 +24,26 @@ class CFileDropSource : public QObject {
     // dropButton: the button that started the drag; the other one cancels it.
     explicit CFileDropSource(Qt::MouseButton dropButton);
 
-    int m_rendered = 0;  // 1 once the download dialog has run for this drag
-    int m_dropped = 0;   // 1 once the drop button has been seen released
-
     // Whether the drop button is still held, as the display server sees it (a query to the X
     // server on X11, where Qt's own button state does not follow a drag; Qt's elsewhere).
     // Tests replace it.
-    std::function<bool()> m_buttonHeld;
+    void SetButtonHeldQuery(std::function<bool()> held) { m_buttonHeld = std::move(held); }
 
-    // Sets m_dropped when the drop button is no longer held; returns m_dropped.
+    // Notes the drop once the drop button is no longer held; returns 1 from then on.
     int QueryContinueDrag();
+
+    // 1 once the download has been started for this drag; marked before it runs, so that a
+    // request that comes through the download dialog's event loop starts no second one.
+    int Rendered() const { return m_rendered; }
+    void MarkRendered() { m_rendered = 1; }
 
     // Watches the drag's mouse and keys: the other button cancels the drag.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    int m_rendered = 0;
+    int m_dropped = 0;  // 1 once the drop button has been seen released
+    std::function<bool()> m_buttonHeld;
     Qt::MouseButton m_dropButton;
 };
 
@@ -53,8 +58,9 @@ class CPhoneDataSource : public QMimeData {
     Q_OBJECT
 
   public:
+    // list: the file list dragged from (its window owns the messages; null: no window).
     CPhoneDataSource(CDropFileList* names, int category, CFileDropSource* source,
-                     QWidget* mainWindow);
+                     CFileListCtrl* list);
     ~CPhoneDataSource() override;
 
     // Makes the path list and the drop source live as long as this object.
@@ -78,6 +84,7 @@ class CPhoneDataSource : public QMimeData {
     CDropFileList* m_names;
     int m_category;
     CFileDropSource* m_source;
+    QPointer<CFileListCtrl> m_list;
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<CDropFileList> m_ownedNames;
     std::unique_ptr<CFileDropSource> m_ownedSource;

@@ -195,6 +195,11 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
         dialog->SetPhoneFolder(FolderOfCategory(category));
     }
     dialog->DoModal();
+    if (dialog->PhoneStopped()) {
+        // Nothing to list: the window lets the phone go and says what did not arrive.
+        m_owner.ReportPhoneStopped(dialog->FailureText());
+        return true;
+    }
     dialog.reset();
     m_owner.ShowCategory(category);
     return true;

@@ -85,6 +85,8 @@ SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QStr
     if (!reportFailures) dialog.DeferFailureReport();
     dialog.DoModal();
     outcome.cancelled = dialog.Cancelled();
+    outcome.phoneStopped = dialog.PhoneStopped();
+    if (outcome.phoneStopped) list.ReportPhoneStopped(dialog.FailureText());
     for (int i = 0; i < names.GetPathCount(); ++i) {
         if (dialog.Downloaded(i)) {
             outcome.saved.append(names.GetPath(i));

@@ -26,6 +26,9 @@ struct SaveOutcome {
     QStringList failed;  // phone names that could not be fetched
     int skipped = 0;     // names the user chose to skip
     bool cancelled = false;
+    // The phone stopped answering: the list has said so (with the files that did not come)
+    // and the window lets it go; nothing more to tell.
+    bool phoneStopped = false;
     QString error;  // set when nothing was tried (folder missing or not writable)
 };
 

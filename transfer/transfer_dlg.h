@@ -1,22 +1,20 @@
-// The transfer progress dialog (dialog 155) and its workers. Every transfer between the desktop
-// and the phone runs in one modal CTransferDlg: the dialog starts one worker thread as it
-// opens, the worker copies the batch file by file and ends the dialog.
+// The transfer progress dialog (dialog 155). Every transfer between the desktop and the phone
+// runs in one modal CTransferDlg: the dialog starts its TransferWorker as it opens, shows what
+// the worker reports, and ends when the worker has finished.
 //
-// Threads: construct, set up and run the dialog on the GUI thread. The worker updates the
-// dialog through blocking queued calls to the GUI thread; this is safe because the GUI thread
-// never waits for "Thumb" or "LG" while the modal dialog runs (OnCancel only sets a flag).
-// Locks: the worker holds "Thumb" for its whole run and "LG" around each phone operation with
-// the ping after it; callers stop the list loaders before DoModal and hold no lock.
+// Threads: construct, set up and run the dialog on the GUI thread. The worker reaches the
+// dialog only through its queued signals; the GUI thread never waits for "Thumb" or "LG" while
+// the modal dialog runs (Cancel only sets a flag).
+// Locks: callers stop the list loaders before DoModal and hold no lock.
 #pragma once
 
 #include <QDialog>
 #include <QStringList>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
+
+#include "transfer/transfer_worker.h"
 
 class CDropFileList;
 class QCloseEvent;
@@ -30,18 +28,6 @@ constexpr int kIdFileBar = 1010;
 constexpr int kIdStatusEdit = 1015;
 constexpr int kIdBatchBar = 1011;
 
-// Mode values: download, plain upload; a negative value is an upload into Java slot ~value.
-constexpr int kModeDownload = 1;
-constexpr int kModeUpload = 0;
-constexpr int SlotMode(int slot) {
-    return ~slot;
-}
-
-// The progress callback a transfer dialog installs. Any thread; moves the file bar of the
-// dialog opened last through a queued call to the GUI thread, and does nothing once that
-// dialog is gone.
-void UpdateFileProgress(int percent);
-
 constexpr const char* kTransferFailedCaption = "File Transfer Failed";
 
 class CTransferDlg : public QDialog {
@@ -50,15 +36,15 @@ class CTransferDlg : public QDialog {
   public:
     // Upload: droppedFiles are local paths; mode kModeUpload or SlotMode(slot).
     CTransferDlg(const QStringList& droppedFiles, int mode, QWidget* parent);
-    // Download into the paths of names (owned by the caller); mode kModeDownload.
+    // Download into the paths of names (read as the dialog is made); mode kModeDownload.
     CTransferDlg(CDropFileList* names, int mode, QWidget* parent);
     ~CTransferDlg() override;
 
     // The phone folder of every file ("Audios", "Images", "Videos" or "Java"); a literal.
-    void SetPhoneFolder(const char* folder) { m_phoneFolder = folder; }
+    void SetPhoneFolder(const char* folder) { m_job.phoneFolder = folder; }
     // Upload: the phone name that replaces a single file's own. Download: set (to any text)
     // makes the worker fetch custom tones by their phone paths.
-    void SetFixedTarget(const char* target) { m_fixedTarget = target; }
+    void SetFixedTarget(const char* target) { m_job.fixedTarget = target; }
 
     // Runs the dialog until its worker ends it, then tells the user in one message box about
     // every file that failed (unless DeferFailureReport was called). Returns 0.
@@ -70,10 +56,13 @@ class CTransferDlg : public QDialog {
     QString FailureText() const;
 
     // After DoModal: what the batch did.
-    bool Cancelled() const { return m_cancel.load() != 0; }
-    const QStringList& FailedFiles() const { return m_failed; }
+    bool Cancelled() const { return m_worker && m_worker->CancelRequested(); }
+    const QStringList& FailedFiles() const;
     // After a download: whether path i of the name list was written whole.
-    bool Downloaded(int i) const { return i >= 0 && i < m_downloaded.size() && m_downloaded[i]; }
+    bool Downloaded(int i) const { return m_worker && m_worker->Downloaded(i); }
+    // After DoModal: the phone stopped answering and the batch ended there. DoModal then
+    // shows no message: the caller says that the phone stopped, with FailureText.
+    bool PhoneStopped() const { return m_worker && m_worker->PhoneStopped(); }
 
     // What the dialog shows (GUI thread).
     QString NameText() const;
@@ -98,43 +87,15 @@ class CTransferDlg : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    static void UploadWorker(CTransferDlg* dlg);
-    static void DownloadWorker(CTransferDlg* dlg);
-    // The worker's run while it holds "Thumb".
-    void UploadBatch();
-    void DownloadBatch();
-
-    // Worker thread: shows file i of n and moves the batch bar, and waits until it is shown.
-    void ShowFile(const QString& name, int i, int n);
-    // Worker thread, from the link's byte progress: shows the file's bytes, rate and time left
-    // and moves the batch bar with the bytes (at most ten times a second, and at the end).
-    void ShowBytes(uint64_t done, uint64_t total);
-    // Worker thread: the batch bar's value with done of total bytes of the current file.
-    int BatchPercent(uint64_t done, uint64_t total) const;
-    // Worker thread: ends the modal run; the worker touches the dialog no more afterwards.
-    void EndDialog(int result);
+    void ShowFile(const QString& name, int index, int count, int batchPercent);
+    void ShowProgress(const TransferProgress& progress);
     void ReportFailures();
 
     std::unique_ptr<Ui::TransferDialog> m_ui;
-    QStringList m_droppedFiles;
-    CDropFileList* m_names = nullptr;
-    int m_mode = kModeUpload;
-    std::atomic<int> m_cancel{0};
-    const char* m_phoneFolder = nullptr;
-    const char* m_fixedTarget = nullptr;
-    std::thread m_worker;
+    TransferJob m_job;
+    std::unique_ptr<TransferWorker> m_worker;
     bool m_failureReportDeferred = false;
-    // Written by the worker, read on the GUI thread after it has been joined.
-    QStringList m_failed;
-    QList<bool> m_downloaded;
-    // Worker thread only: where the batch stands.
-    int m_fileIndex = 0;
-    int m_fileCount = 1;
-    uint64_t m_batchDone = 0;   // upload: bytes of the files before this one
-    uint64_t m_batchTotal = 0;  // upload: bytes of every readable file; download: not known
-    std::chrono::steady_clock::time_point m_fileStart;
-    std::chrono::steady_clock::time_point m_lastShown;
-    // GUI thread only: what Cancel names.
+    // What Cancel names.
     QString m_currentName;
     int m_secondsLeft = -1;
 };

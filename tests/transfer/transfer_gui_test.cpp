@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -219,9 +220,8 @@ class TransferGuiTest : public QObject {
             QCOMPARE(m_shown[i].status, QString("File %1 of 3").arg(i + 1));
             QCOMPARE(m_shown[i].batch, batches[i]);
         }
-        // The first file's bar stands where the link last reported: the start of its last
-        // block (4072 bytes a block; an upload never reports 100).
-        QCOMPARE(m_shown[1].fileBar, 8144 * 100 / 9000);
+        // Each file's bar starts empty and follows that file's bytes.
+        QCOMPARE(m_shown[1].fileBar, 0);
         // The view was listed again and shows the new files.
         QTRY_VERIFY_WITH_TIMEOUT(m_list->count() >= 2, kWait);
         QCOMPARE(m_list->ItemText(0), QByteArray("one.bin"));
@@ -578,7 +578,7 @@ class TransferGuiTest : public QObject {
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
         bool held = true;
-        source.m_buttonHeld = [&held] { return held; };
+        source.SetButtonHeldQuery([&held] { return held; });
         CPhoneDataSource data(&names, category, &source, nullptr);
         QVERIFY(data.hasFormat("text/uri-list"));
 
@@ -622,7 +622,7 @@ class TransferGuiTest : public QObject {
         names.AddPath(temp.filePath("slow.wav"), "slow.wav");
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
-        source.m_buttonHeld = [] { return false; };
+        source.SetButtonHeldQuery([] { return false; });
         CPhoneDataSource data(&names, Audios, &source, nullptr);
         BoxAnswerer boxes;
         QCOMPARE(data.urls().size(), 1);
@@ -644,7 +644,7 @@ class TransferGuiTest : public QObject {
         names.AddPath(temp.filePath("two.mid"), "two.mid");
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
-        source.m_buttonHeld = [] { return false; };
+        source.SetButtonHeldQuery([] { return false; });
         qApp->installEventFilter(&source);
         CPhoneDataSource data(&names, Audios, &source, nullptr);
         QList<QList<QUrl>> askedMeanwhile;
@@ -680,7 +680,7 @@ class TransferGuiTest : public QObject {
         names.AddPath(temp.filePath("fine.mid"), "fine.mid");
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
-        source.m_buttonHeld = [] { return false; };
+        source.SetButtonHeldQuery([] { return false; });
         CPhoneDataSource data(&names, Audios, &source, nullptr);
         BoxAnswerer boxes;
         QCOMPARE(data.urls(), QList<QUrl>{QUrl::fromLocalFile(temp.filePath("fine.mid"))});
@@ -703,7 +703,7 @@ class TransferGuiTest : public QObject {
         names.AddPath(temp.filePath("x"), "x");
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
-        source.m_buttonHeld = [] { return false; };
+        source.SetButtonHeldQuery([] { return false; });
         CPhoneDataSource data(&names, None, &source, nullptr);
         data.urls();
         QCOMPARE(data.Downloads(), 0);
@@ -847,8 +847,9 @@ class TransferGuiTest : public QObject {
         QCOMPARE(m_list->count(), int(kCustomToneCount));
     }
 
-    // A pulled cable part-way through an upload: the user is told once, for that file.
-    void brokenUploadIsReported() {
+    // A pulled cable part-way through an upload: the batch ends there, and the list says that
+    // the phone stopped, naming the file broken off and the one not tried; no box of its own.
+    void brokenUploadEndsTheBatchAndSaysThePhoneStopped() {
         QStringList log = {"--log", m_local.filePath("count.log")};
         if (!Connect(EmptyPhone(), log)) QSKIP("zorvak-phonesim is not available");
         Show(Audios, 0);
@@ -863,10 +864,14 @@ class TransferGuiTest : public QObject {
         }
         Show(Audios, 0);
         BoxAnswerer boxes;
-        QVERIFY(Drop({Local("big.mp3", Pattern(40000, 7))}, QPoint(20, 20)));
-        QCOMPARE(boxes.titles, QStringList{"File Transfer Failed"});
-        QCOMPARE(boxes.texts,
-                 QStringList{"These files did not reach the phone completely:\nbig.mp3"});
+        QSignalSpy stopped(m_list.get(), &CFileListCtrl::PhoneStoppedAnswering);
+        QVERIFY(
+            Drop({Local("big.mp3", Pattern(40000, 7)), Local("next.mp3", "x")}, QPoint(20, 20)));
+        QVERIFY(boxes.titles.isEmpty());
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped[0][0].toString(),
+                 QString("These files did not reach the phone completely:\nbig.mp3\nnext.mp3"));
+        QCOMPARE(m_shown.size(), 1);  // next.mp3 was not tried
     }
 
     // A pulled cable part-way through a download: no short file is left under the real name.
@@ -889,7 +894,7 @@ class TransferGuiTest : public QObject {
         names.AddPath(temp.filePath("long.wav"), "long.wav");
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
-        source.m_buttonHeld = [] { return false; };
+        source.SetButtonHeldQuery([] { return false; });
         CPhoneDataSource data(&names, Audios, &source, nullptr);
         BoxAnswerer boxes;
         QVERIFY(data.urls().isEmpty());

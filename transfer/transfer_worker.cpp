@@ -1,0 +1,323 @@
+#include "transfer/transfer_worker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <system_error>
+
+#include "link/java_slots.h"
+#include "link/phone_link.h"
+#include "lists/custom_tones.h"
+#include "lists/thumbnail_cache.h"
+#include "lists/ui_locks.h"
+#include "platform/named_mutex.h"
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
+
+// The whole of a regular local file, or null: a folder, a device or a file that cannot be read
+// is skipped as one that cannot be opened.
+Buffer ReadWholeFile(const QString& path, uint32_t* length) {
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    Buffer bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX) {
+        size_t size = static_cast<size_t>(info.st_size);
+        bytes.reset(static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1)));
+        size_t got = 0;
+        while (bytes && got < size) {
+            ssize_t n = ::read(fd, bytes.get() + got, size - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                bytes.reset();
+            else
+                got += static_cast<size_t>(n);
+        }
+        *length = static_cast<uint32_t>(size);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// A download's local file: path + ".part" is created before anything is fetched (a file that
+// cannot be created costs no transfer) and renamed to path once every byte is on disk, so a
+// failure never leaves a short or empty file under the real name.
+class PartFile {
+  public:
+    explicit PartFile(const QString& path)
+        : m_target(QFile::encodeName(path)), m_part(m_target + ".part") {
+        m_out = std::fopen(m_part.constData(), "wb");
+    }
+    ~PartFile() {
+        if (m_out != nullptr) std::fclose(m_out);
+        if (!m_committed) std::remove(m_part.constData());
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    bool IsOpen() const { return m_out != nullptr; }
+
+    // Writes the bytes and gives the file its real name; false (and no file) on any failure.
+    bool Commit(const uint8_t* data, size_t size) {
+        if (m_out == nullptr) return false;
+        bool written = size == 0 || std::fwrite(data, 1, size, m_out) == size;
+        written = std::fclose(m_out) == 0 && written;
+        m_out = nullptr;
+        m_committed = written && std::rename(m_part.constData(), m_target.constData()) == 0;
+        return m_committed;
+    }
+
+  private:
+    QByteArray m_target;
+    QByteArray m_part;
+    FILE* m_out = nullptr;
+    bool m_committed = false;
+};
+
+class HeldLock {
+  public:
+    explicit HeldLock(const char* name) : lock_(UiLock(name)) {}
+
+  private:
+    platform::NamedLock lock_;
+};
+
+QString LastComponent(const QString& path) {
+    return path.section(u'/', -1);
+}
+
+}  // namespace
+
+TransferWorker::TransferWorker(PhoneLink& link, TransferJob job)
+    : m_link(link), m_job(std::move(job)) {
+    qRegisterMetaType<TransferProgress>();
+}
+
+TransferWorker::~TransferWorker() {
+    {
+        std::lock_guard<std::mutex> lock(m_shownMutex);
+        m_abandoned = true;
+    }
+    m_shownChanged.notify_all();
+    Cancel();
+    Wait();
+}
+
+bool TransferWorker::Start() {
+    if (m_thread.joinable()) return false;
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void TransferWorker::Cancel() {
+    m_cancel.store(true);
+}
+
+void TransferWorker::FileShown() {
+    {
+        std::lock_guard<std::mutex> lock(m_shownMutex);
+        m_shown = true;
+    }
+    m_shownChanged.notify_all();
+}
+
+void TransferWorker::Wait() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void TransferWorker::Run() {
+    {
+        HeldLock thumb(kLockThumb);
+        if (m_job.mode == kModeDownload) {
+            DownloadBatch();
+        } else {
+            UploadBatch();
+        }
+    }
+    emit Finished();
+}
+
+void TransferWorker::ShowFile(const QString& name, int index, int count) {
+    m_fileIndex = index;
+    m_fileCount = count;
+    m_fileStart = std::chrono::steady_clock::now();
+    m_lastShown = {};
+    {
+        std::lock_guard<std::mutex> lock(m_shownMutex);
+        m_shown = false;
+    }
+    emit FileStarted(name, index, count, BatchPercent(0, 0));
+    std::unique_lock<std::mutex> lock(m_shownMutex);
+    m_shownChanged.wait(lock, [this] { return m_shown || m_abandoned; });
+}
+
+int TransferWorker::BatchPercent(uint64_t done, uint64_t total) const {
+    if (m_batchTotal > 0) {
+        uint64_t moved = std::min(m_batchDone + done, m_batchTotal);
+        return static_cast<int>(moved * 100 / m_batchTotal);
+    }
+    // A download's sizes come one by one with each file's first reply: every file weighs the
+    // same, and the file under way moves the bar by its share.
+    double file = total > 0 ? static_cast<double>(std::min(done, total)) / total : 0.0;
+    return static_cast<int>(100.0 * (m_fileIndex + file) / std::max(m_fileCount, 1));
+}
+
+void TransferWorker::ShowBytes(uint64_t done, uint64_t total) {
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    bool last = total > 0 && done >= total;
+    if (!last && now - m_lastShown < milliseconds(100)) return;
+    m_lastShown = now;
+    double seconds = duration<double>(now - m_fileStart).count();
+    TransferProgress progress;
+    progress.done = done;
+    progress.total = total;
+    // The first tenth of a second says too little about the line to promise a time.
+    progress.bytesPerSecond = seconds > 0.1 && done > 0 ? done / seconds : 0.0;
+    progress.batchPercent = BatchPercent(done, total);
+    emit Progress(progress);
+}
+
+void TransferWorker::FailRest(const QStringList& names, int from) {
+    m_phoneStopped = true;
+    for (int i = from; i < names.size(); ++i) m_failed.append(LastComponent(names[i]));
+}
+
+void TransferWorker::UploadBatch() {
+    const bool slotMode = m_job.mode < 0;
+    const int slot = ~m_job.mode;
+    const QStringList& files = m_job.uploads;
+    const int n = static_cast<int>(files.size());
+    JavaInstallSeen seen;
+    for (const QString& path : files) {
+        QFileInfo info(path);
+        if (info.isFile()) m_batchTotal += static_cast<uint64_t>(info.size());
+    }
+    for (int i = 0; i < n; ++i) {
+        const QString& path = files[i];
+        uint32_t length = 0;
+        Buffer bytes = ReadWholeFile(path, &length);
+        if (!bytes) continue;
+        std::string localPath = QFile::encodeName(path).toStdString();
+        std::string phoneName;
+        if (slotMode) {
+            std::string extension;
+            if (!SlotExtension(localPath, &extension) ||
+                !SlotPhoneName(slot, localPath, &phoneName)) {
+                continue;
+            }
+            seen.Note(extension, localPath);
+        } else {
+            size_t slash = localPath.rfind('/');
+            if (slash == std::string::npos) continue;
+            phoneName = localPath.substr(slash + 1);
+        }
+        if (m_job.fixedTarget != nullptr && n == 1) phoneName = m_job.fixedTarget;
+        // Slot mode shows the slot file's name; otherwise the file's own, even when a fixed
+        // target replaces it on the phone.
+        QString fileName = LastComponent(path);
+        ShowFile(slotMode ? QString::fromStdString(phoneName) : fileName, i, n);
+
+        LinkResult result;
+        {
+            HeldLock lg(kLockLG);
+            result = m_link.Put(m_job.phoneFolder, phoneName, std::span(bytes.get(), length),
+                                [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
+            if (!StoppedAnswering(result)) m_link.Ping();
+        }
+        if (result != LinkResult::Ok) m_failed.append(fileName);
+        // The phone makes a new thumbnail for the new picture (also after a broken upload).
+        ForgetThumbnail(m_job.phoneFolder, QByteArray::fromStdString(phoneName));
+        if (StoppedAnswering(result)) {
+            FailRest(files, i + 1);
+            return;
+        }
+        m_batchDone += length;
+        if (m_cancel.load()) break;
+    }
+    if (slotMode && !m_cancel.load()) FinishJavaInstall(seen, slot);
+}
+
+void TransferWorker::FinishJavaInstall(const JavaInstallSeen& seen, int slot) {
+    std::vector<uint8_t> manifest;
+    if (seen.NeedsManifest() && !seen.jarPath().empty() &&
+        ReadJarManifest(seen.jarPath(), &manifest)) {
+        HeldLock lg(kLockLG);
+        for (const std::string& name : seen.DerivedFiles(slot)) {
+            LinkResult result = m_link.Put(m_job.phoneFolder, name, manifest);
+            if (result != LinkResult::Ok) m_failed.append(QString::fromLatin1(name));
+            if (StoppedAnswering(result)) {
+                m_phoneStopped = true;
+                return;
+            }
+            m_link.Ping();
+        }
+    }
+    if (!m_cancel.load()) {
+        HeldLock lg(kLockLG);
+        ResetJavaIndex(m_link);
+    }
+}
+
+void TransferWorker::DownloadBatch() {
+    const QStringList& paths = m_job.downloadPaths;
+    const int n = static_cast<int>(paths.size());
+    m_downloaded = QList<bool>(n, false);
+    for (int i = 0; i < n; ++i) {
+        const QString& path = paths[i];
+        if (!path.contains(u'/')) continue;
+        QString localName = LastComponent(path);
+        QByteArray phoneName = m_job.phoneNames.value(i);
+        if (m_job.fixedTarget != nullptr) {
+            int row = CustomToneRowByName(phoneName.constData());
+            if (row < 0) {
+                // Not a custom tone: there is no phone path to fetch it from.
+                m_failed.append(localName);
+                continue;
+            }
+            phoneName = CustomToneTable()[row].phonePath;
+        }
+        ShowFile(localName, i, n);
+
+        PartFile local(path);
+        if (!local.IsOpen()) {
+            m_failed.append(localName);
+            if (m_cancel.load()) break;
+            continue;
+        }
+        FileDownload download;
+        {
+            HeldLock lg(kLockLG);
+            download = m_link.Get(
+                m_job.phoneFolder, std::string_view(phoneName.constData(), phoneName.size()),
+                [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
+            if (!StoppedAnswering(download.result)) m_link.Ping();
+        }
+        bool whole = download.result == LinkResult::Ok &&
+                     local.Commit(download.bytes.data(), download.bytes.size());
+        m_downloaded[i] = whole;
+        if (!whole) m_failed.append(localName);
+        if (StoppedAnswering(download.result)) {
+            FailRest(paths, i + 1);
+            return;
+        }
+        if (m_cancel.load()) break;
+    }
+}

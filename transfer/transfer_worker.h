@@ -1,0 +1,129 @@
+// One batch of transfers between the desktop and the phone, copied file by file on a thread the
+// worker owns: UploadWorker (local files to a phone folder or a Java slot) or DownloadWorker
+// (phone files to local paths).
+//
+// A TransferWorker has no widgets. The transfer dialog owns it: it starts it, shows its
+// signals, asks it to cancel and joins it. Progress reaches the dialog only through the
+// worker's own signals, never through a process-wide callback.
+//
+// Threads: construct, Start, Cancel, FileShown, Wait and destroy on the owner's thread; the
+// signals are emitted on the worker's thread (connect them queued). After each FileStarted the
+// worker waits until the owner calls FileShown (or destroys it), so what the dialog shows is
+// never behind the batch and a cancel there stops after exactly that file.
+// Locks: the run holds "Thumb" and takes "LG" around each phone operation with the ping after
+// it; the owner holds neither while the worker runs.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class JavaInstallSeen;
+class PhoneLink;
+
+// Mode values: download, plain upload; a negative value is an upload into Java slot ~value.
+constexpr int kModeDownload = 1;
+constexpr int kModeUpload = 0;
+constexpr int SlotMode(int slot) {
+    return ~slot;
+}
+
+struct TransferJob {
+    int mode = kModeUpload;
+    // The phone folder of every file ("Audios", "Images", "Videos" or "Java"); a literal.
+    const char* phoneFolder = nullptr;
+    // Upload: the phone name that replaces a single file's own. Download: set (to any text)
+    // fetches custom tones by their phone paths.
+    const char* fixedTarget = nullptr;
+    QStringList uploads;           // upload: local paths
+    QStringList downloadPaths;     // download: local paths to write
+    QList<QByteArray> phoneNames;  // download: the phone name of each path
+};
+
+// Where the file under way stands.
+struct TransferProgress {
+    uint64_t done = 0;
+    uint64_t total = 0;         // 0: not known yet
+    double bytesPerSecond = 0;  // 0: not known yet (the first tenth of a second)
+    int batchPercent = 0;       // the batch bar's value with these bytes
+};
+
+class TransferWorker : public QObject {
+    Q_OBJECT
+
+  public:
+    TransferWorker(PhoneLink& link, TransferJob job);
+    // Cancels and joins a run still under way.
+    ~TransferWorker() override;
+
+    // Starts the run on the worker's thread; false when no thread could be made. Once.
+    bool Start();
+    // Asks the run to stop after the file in progress: the link has no way to end a transfer
+    // part-way and stay in step with the phone.
+    void Cancel();
+    bool CancelRequested() const { return m_cancel.load(); }
+    // The owner has shown the file named by the last FileStarted.
+    void FileShown();
+    // Returns when the run has ended (at once when it never started).
+    void Wait();
+
+    // After Finished (or Wait): the local names of the files that did not arrive whole, in
+    // batch order, including those not tried after the phone stopped answering.
+    const QStringList& FailedFiles() const { return m_failed; }
+    // After a download: whether path i was written whole.
+    bool Downloaded(int i) const { return i >= 0 && i < m_downloaded.size() && m_downloaded[i]; }
+    // After Finished: the phone stopped answering, and the batch ended there.
+    bool PhoneStopped() const { return m_phoneStopped; }
+
+  signals:
+    // File index of count starts; name as the dialog shows it.
+    void FileStarted(const QString& name, int index, int count, int batchPercent);
+    // At most ten times a second, and at the end of each file.
+    void Progress(const TransferProgress& progress);
+    // The last signal of a run.
+    void Finished();
+
+  private:
+    void Run();
+    void UploadBatch();
+    void DownloadBatch();
+    // The slot files made from the JAR's manifest, then the index reset.
+    void FinishJavaInstall(const JavaInstallSeen& seen, int slot);
+    // Emits FileStarted and waits for FileShown.
+    void ShowFile(const QString& name, int index, int count);
+    void ShowBytes(uint64_t done, uint64_t total);
+    int BatchPercent(uint64_t done, uint64_t total) const;
+    // The batch ends at a file the phone stopped answering during: that file and the rest
+    // are failed.
+    void FailRest(const QStringList& names, int from);
+
+    PhoneLink& m_link;
+    const TransferJob m_job;
+    std::thread m_thread;
+    std::atomic<bool> m_cancel{false};
+    // Guards m_shown; the run waits on m_shownChanged for FileShown, Cancel or destruction.
+    std::mutex m_shownMutex;
+    std::condition_variable m_shownChanged;
+    bool m_shown = true;
+    bool m_abandoned = false;
+    // Written by the run, read by the owner after Finished.
+    QStringList m_failed;
+    QList<bool> m_downloaded;
+    bool m_phoneStopped = false;
+    // The run's own: where the batch stands.
+    int m_fileIndex = 0;
+    int m_fileCount = 1;
+    uint64_t m_batchDone = 0;   // upload: bytes of the files before this one
+    uint64_t m_batchTotal = 0;  // upload: bytes of every readable file; download: not known
+    std::chrono::steady_clock::time_point m_fileStart;
+    std::chrono::steady_clock::time_point m_lastShown;
+};
+
+Q_DECLARE_METATYPE(TransferProgress)
