@@ -336,12 +336,14 @@ void CMainDlg::OnDisconnect() {
     ShowBusy(m_connectText, QString::fromLatin1(kDisconnectingText));
 }
 
-void CMainDlg::OnPhoneStoppedAnswering() {
+void CMainDlg::OnPhoneStoppedAnswering(const QString& detail) {
     if (!m_connected || m_stopReported) return;
     m_stopReported = true;
     OnDisconnect();
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionLostCaption),
-                    QString::fromLatin1(kPhoneStoppedMessage), QMessageBox::Ok, this);
+    QString text = QString::fromLatin1(kPhoneStoppedMessage);
+    if (!detail.isEmpty()) text += QStringLiteral("\n\n") + detail;
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionLostCaption), text,
+                    QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -88,7 +88,9 @@ class CMainDlg : public QDialog {
     bool OnInitDialog(const TransferHooks& hooks);
     void FillPortBox();
     void SaveData();
-    void OnPhoneStoppedAnswering();
+    // Once per connection: lets the phone go and says so, with detail (the files a transfer
+    // could not finish) under the message.
+    void OnPhoneStoppedAnswering(const QString& detail);
     void OnConnectProgress(int percent);
     void OnConnectFinished(const ConnectResult& result);
     void OnDisconnectFinished();

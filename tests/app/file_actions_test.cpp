@@ -380,6 +380,32 @@ class FileActionsTest : public QObject {
         }
     }
 
+    // The phone gone while an upload runs: the batch ends there, one "Connection Lost" message
+    // names the files that did not arrive, and the window lets the phone go.
+    void aTransferBrokenOffIsToldOnceAsTheConnectionLost() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        Write(m_local->filePath("one.jpg"), "1");
+        Write(m_local->filePath("two.jpg"), "2");
+        m_chosenFiles = {m_local->filePath("one.jpg"), m_local->filePath("two.jpg")};
+        int shown = 0;
+        CTransferDlg::SetObserver([this, &shown](CTransferDlg&) {
+            ++shown;
+            m_sim.Stop();
+        });
+        BoxAnswerer answerer;
+        QSignalSpy disconnected(m_dialog.get(), &CMainDlg::DisconnectFinished);
+        m_dialog->Actions()->Upload()->trigger();
+        CTransferDlg::SetObserver({});
+        QVERIFY(!disconnected.isEmpty() || disconnected.wait(kWait));
+        QCOMPARE(shown, 1);
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY(answerer.texts[0].startsWith(QString::fromLatin1(kPhoneStoppedMessage)));
+        QVERIFY(
+            answerer.texts[0].endsWith("did not reach the phone completely:\none.jpg\ntwo.jpg"));
+        QVERIFY(!m_dialog->IsConnected());
+    }
+
     void openFetchesIntoAPrivateFolderAndHandsItOn_data() {
         QTest::addColumn<int>("how");  // 0 the action, 1 Return, 2 a double-click
         QTest::newRow("action") << 0;
