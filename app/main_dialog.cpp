@@ -19,6 +19,7 @@
 #include "app/file_actions.h"
 #include "app/port_names.h"
 #include "link/connection.h"
+#include "link/phone_link.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/thumbnail_cache.h"
@@ -43,6 +44,8 @@ constexpr int kPortWidth = 170;
 constexpr int kFilesButtonWidth = 40;
 // How often the port box looks for devices plugged in or out.
 constexpr int kPortPollMs = 2000;
+// How soon a keep-alive's silence is looked at again while something else talks to the phone.
+constexpr int kKeepAliveRecheckMs = 500;
 
 // What the buttons say while a connect or a disconnect runs; the widest percentage shown.
 constexpr const char* kConnectingText = "Connecting...";
@@ -128,6 +131,11 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
             [this] { QTimer::singleShot(0, this, &CMainDlg::OpenSelectedCategory); });
     connect(m_fileList, &CFileListCtrl::PhoneStoppedAnswering, this,
             &CMainDlg::OnPhoneStoppedAnswering);
+    connect(m_fileList, &CFileListCtrl::LoaderProgress, this, &CMainDlg::OnLoaderProgress);
+    // Called on the keep-alive's thread; cleared in the destructor before this object goes.
+    DefaultLink().SetStopHandler([this] {
+        QMetaObject::invokeMethod(this, &CMainDlg::OnKeepAliveUnanswered, Qt::QueuedConnection);
+    });
     m_connectText = m_connectButton->text();
     m_disconnectText = m_disconnectButton->text();
     m_worker = new ConnectionWorker(this);
@@ -177,6 +185,14 @@ QString CMainDlg::StatusText() const {
         qsizetype selected = m_fileList->selectedItems().size();
         text += QStringLiteral(" | %1 items, %2 selected").arg(m_fileList->count()).arg(selected);
     }
+    if (m_loaderDone < m_loaderTotal) {
+        // On a slow line a view's pictures or names take minutes: say how far they are.
+        const char* what = m_fileList->GetCategory() == Java ? "names" : "thumbnails";
+        text += QStringLiteral(" | reading %1 %2 of %3")
+                    .arg(QLatin1String(what))
+                    .arg(m_loaderDone + 1)
+                    .arg(m_loaderTotal);
+    }
     return text;
 }
 
@@ -193,6 +209,7 @@ void CMainDlg::ShowAbout() {
 }
 
 CMainDlg::~CMainDlg() {
+    DefaultLink().SetStopHandler({});
     // The lists empty themselves as they are destroyed, after this object has stopped being a
     // CMainDlg: their signals must not reach its slots any more.
     m_fileList->disconnect(this);
@@ -345,6 +362,26 @@ void CMainDlg::OnPhoneStoppedAnswering(const QString& detail) {
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionLostCaption), text,
                     QMessageBox::Ok, this);
     box.exec();
+}
+
+void CMainDlg::OnKeepAliveUnanswered() {
+    if (!m_connected || m_stopReported) return;
+    // A transfer or a loader (holding "Thumb"), a connect or disconnect, or a view being
+    // listed is talking to the phone and will find out itself; look again when it is done.
+    platform::NamedMutex* thumb = UiLock(kLockThumb);
+    bool backgroundRuns = !thumb->TryWait();
+    if (!backgroundRuns) thumb->Release();
+    if (backgroundRuns || IsBusy() || m_fileList->IsAskingPhone()) {
+        QTimer::singleShot(kKeepAliveRecheckMs, this, &CMainDlg::OnKeepAliveUnanswered);
+        return;
+    }
+    m_fileList->ReportPhoneStopped();
+}
+
+void CMainDlg::OnLoaderProgress(int done, int total) {
+    m_loaderDone = done;
+    m_loaderTotal = total;
+    UpdateStatus();
 }
 
 void CMainDlg::OnDisconnectFinished() {

@@ -91,6 +91,11 @@ class CMainDlg : public QDialog {
     // Once per connection: lets the phone go and says so, with detail (the files a transfer
     // could not finish) under the message.
     void OnPhoneStoppedAnswering(const QString& detail);
+    // The keep-alive found the phone silent while the window was not asking it anything. Told
+    // as the list tells it, once nothing else is talking to the phone (whatever is finds out
+    // for itself).
+    void OnKeepAliveUnanswered();
+    void OnLoaderProgress(int done, int total);
     void OnConnectProgress(int percent);
     void OnConnectFinished(const ConnectResult& result);
     void OnDisconnectFinished();
@@ -125,5 +130,7 @@ class CMainDlg : public QDialog {
     QString m_disconnectText;
     bool m_closeWhenDisconnected = false;
     bool m_stopReported = false;  // the phone's silence was told since the last connect
+    int m_loaderDone = 0;         // the view's loader: items tried of m_loaderTotal (0: none runs)
+    int m_loaderTotal = 0;
     int m_closeResult = 0;
 };

@@ -63,6 +63,10 @@ struct PhoneLink::State {
     std::condition_variable keepAliveWake;
     bool keepAliveStop = false;  // guarded by keepAliveGuard
     std::thread keepAlive;
+    // Guards stopHandler and stopTold; held while the handler runs.
+    std::mutex stopHandlerGuard;
+    std::function<void()> stopHandler;
+    bool stopTold = false;  // the handler heard of this connection's stop
 
     bool StopRequested() {
         std::lock_guard<std::mutex> guard(keepAliveGuard);
@@ -88,14 +92,28 @@ struct PhoneLink::State {
                 return;
             }
             SendPing(*link);
+            LinkResult pinged = ResultOfLastReply(*link);
             lock->Release();
+            if (StoppedAnswering(pinged)) TellStopped();
             if (SleepUnlessStopped(kKeepAliveIntervalMs)) return;
         }
+    }
+
+    // Once per connection: the phone may stay silent for every later ping.
+    void TellStopped() {
+        std::lock_guard<std::mutex> guard(stopHandlerGuard);
+        if (stopTold || !stopHandler) return;
+        stopTold = true;
+        stopHandler();
     }
 
     void StartKeepAlive() {
         std::lock_guard<std::mutex> control(keepAliveControl);
         StopKeepAliveLocked();
+        {
+            std::lock_guard<std::mutex> guard(stopHandlerGuard);
+            stopTold = false;
+        }
         keepAlive = std::thread([this] { KeepAliveLoop(); });
     }
 
@@ -171,6 +189,11 @@ bool PhoneLink::IsOpen() const {
 std::string PhoneLink::Imei() const {
     platform::NamedLock held(state_->lock);
     return state_->link->imei;
+}
+
+void PhoneLink::SetStopHandler(std::function<void()> handler) {
+    std::lock_guard<std::mutex> guard(state_->stopHandlerGuard);
+    state_->stopHandler = std::move(handler);
 }
 
 LinkResult PhoneLink::Ping() {

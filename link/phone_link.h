@@ -99,6 +99,12 @@ class PhoneLink {
     void Disconnect();
     bool IsOpen() const;
 
+    // Called on the keep-alive thread, once per connection, when a keep-alive ping went
+    // unanswered: the phone stopped answering while nobody else was asking it anything. Once
+    // this returns, an earlier handler is neither running nor called again. The handler must
+    // not call into this link, nor wait for anything that does. Empty: nobody is told.
+    void SetStopHandler(std::function<void()> handler);
+
     // The IMEI read by the last successful handshake ("" before any).
     std::string Imei() const;
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <cstring>
 #include <thread>
@@ -127,6 +128,7 @@ void CFileListCtrl::StopLoaders() {
     if (m_loader) {
         m_loader->Wait();
         m_loader.reset();
+        emit LoaderProgress(0, 0);
     }
     // Any other background thread (a transfer worker) ends its run before the list changes.
     UiLock(kLockThumb)->Wait();
@@ -153,6 +155,7 @@ void CFileListCtrl::ReportPhoneStopped(const QString& detail) {
 
 void CFileListCtrl::ShowCategory(int category) {
     StopLoaders();
+    QScopedValueRollback asking(m_askingPhone, true);
     m_category = category;
     bool answering = PhoneAnswers();
     setEnabled(true);
@@ -240,6 +243,7 @@ void CFileListCtrl::OnLoaderFinished(uint64_t token, LoaderOutcome outcome) {
         m_loader->Wait();
         m_loader.reset();
     }
+    emit LoaderProgress(0, 0);
     emit LoaderFinished(outcome);
     if (outcome == LoaderOutcome::PhoneStopped) ReportPhoneStopped();
 }

@@ -51,6 +51,9 @@ class CFileListCtrl : public QListWidget {
     void ShowCategory(int category);
     int GetCategory() const { return m_category; }
 
+    // Whether ShowCategory is waiting for the phone's answer (its event loop runs meanwhile).
+    bool IsAskingPhone() const { return m_askingPhone; }
+
     // Stops the view's loader and joins it, then returns when no background thread holds
     // "Thumb"; no loader changes the list afterwards.
     void StopLoaders();
@@ -114,7 +117,8 @@ class CFileListCtrl : public QListWidget {
     // The view's loader ran to its end (not when it was stopped); every change it made has
     // been applied.
     void LoaderFinished(LoaderOutcome outcome);
-    // done of total items of the view's loader tried so far.
+    // done of total items of the view's loader tried so far; 0 of 0 once it has ended or was
+    // stopped.
     void LoaderProgress(int done, int total);
 
   protected:
@@ -156,7 +160,8 @@ class CFileListCtrl : public QListWidget {
     CImageList m_splashImages{QSize(416, 340)};
     CImageList* m_largeImages = nullptr;  // the image list the items' pictures index
     int m_category = None;
-    PhoneLink* m_link;                     // the window's link to the phone
+    PhoneLink* m_link;  // the window's link to the phone
+    bool m_askingPhone = false;
     std::unique_ptr<ListLoader> m_loader;  // the view's loader, until StopLoaders joins it
     char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
     int m_javaSlots[kJavaSlotRows] = {};

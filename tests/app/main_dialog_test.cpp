@@ -531,6 +531,28 @@ class MainDialogTest : public QObject {
         QCOMPARE(boxes, 1);
     }
 
+    // A phone that goes quiet while nobody uses the window: the keep-alive notices, one
+    // message says so, and the window lets the phone go.
+    void aPhoneGoneQuietWhileIdleIsToldOnce() {
+        PhoneSim sim;
+        // The connect's seven requests and the first keep-alive ping are answered.
+        if (!StartSim(sim, {"--silent-after", "8"})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(dialog.IsConnected());
+        QSignalSpy disconnected(&dialog, &CMainDlg::DisconnectFinished);
+        MessageBoxCatcher box;
+        QVERIFY(disconnected.wait(60000));
+        QTRY_VERIFY(box.Caught());
+        QCOMPARE(box.title, QString::fromLatin1(kConnectionLostCaption));
+        QCOMPARE(box.text, QString::fromLatin1(kPhoneStoppedMessage));
+        VerifyDisconnectedWithSplash(dialog);
+        platform::OpenError error = platform::OpenError::None;
+        QVERIFY(platform::OpenSerialPort(sim.Port().toStdString(), &error) != nullptr);
+    }
+
     void aReallyEmptyFolderShowsEmptyWithoutMessage() {
         QTemporaryDir store;
         QVERIFY(WriteStore(store.path(), {{"Audios/", {}}, {"Images/a.jpg", "jpg"}}));

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "link/connection.h"
 #include "link/frame.h"
 #include "link/names.h"
 #include "platform/named_mutex.h"
+#include "sim_fixture.h"
 #include "sim_process.h"
 #include "test_data.h"
 
@@ -188,6 +192,35 @@ INSTANTIATE_TEST_SUITE_P(Operations, StopsAnsweringTest,
                                            SilentCase{"PutMidway", Op::Put, 2},
                                            SilentCase{"DeleteAtOnce", Op::Delete, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A phone that stops answering while the link is idle is noticed by the keep-alive, and told
+// once however many pings go unanswered after it.
+TEST(KeepAliveStop, APhoneGoneQuietIsToldOnce) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--silent-after", std::to_string(kConnectRequests + 1)}));
+    PhoneLink link;
+    link.SetTimeout(kShortTimeoutMs);
+    std::mutex guard;
+    std::condition_variable told;
+    int times = 0;
+    link.SetStopHandler([&] {
+        std::lock_guard<std::mutex> lock(guard);
+        ++times;
+        told.notify_all();
+    });
+    ASSERT_EQ(link.Connect(sim.path()).code, kConnected);
+    {
+        std::unique_lock<std::mutex> lock(guard);
+        // The first ping is answered, the second (3 s later) is not.
+        ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(20), [&] { return times > 0; }));
+    }
+    // Two more unanswered pings come and go (sequence 8 was answered, 9 was not); nobody is
+    // told again.
+    ASSERT_TRUE(sim.WaitForRequest(wire::Ping(11)));
+    link.SetStopHandler({});
+    link.Disconnect();
+    EXPECT_EQ(times, 1);
+}
 
 struct ConnectCase {
     const char* name;
