@@ -136,10 +136,9 @@ void CFileListCtrl::StopLoaders() {
 }
 
 bool CFileListCtrl::PhoneAnswers() {
-    return WhileAnswering(m_category, [] {
+    return WhileAnswering(m_category, [this] {
         platform::NamedLock lg(UiLock(kLockLG));
-        // A reply cut short gives 0, a write that failed (the line gone) less.
-        return PhonePing() > 0;
+        return m_link->Ping() == LinkResult::Ok;
     });
 }
 
