@@ -14,11 +14,11 @@ ConnectResult ConnectThroughLink(const std::string& devicePath,
     return DefaultLink().Connect(devicePath, progress);
 }
 
-void DisconnectThroughLink() {
+void DisconnectThroughLink(bool testFirst) {
     platform::NamedLock lg(UiLock(kLockLG));
     // A link whose ping came back short is released too: the user asked to disconnect, and
     // the port must not stay held with its keep-alive running.
-    PhoneIsConnected();
+    if (testFirst) PhoneIsConnected();
     PhoneDisconnect();
 }
 
@@ -44,9 +44,9 @@ bool ConnectionWorker::StartConnect(const std::string& devicePath) {
     });
 }
 
-bool ConnectionWorker::StartDisconnect() {
-    return Start([this] {
-        m_disconnect();
+bool ConnectionWorker::StartDisconnect(bool testFirst) {
+    return Start([this, testFirst] {
+        m_disconnect(testFirst);
         Finish([this] { emit DisconnectFinished(); });
     });
 }

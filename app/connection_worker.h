@@ -25,11 +25,12 @@ class ConnectionWorker : public QObject {
     // handshake's values 14 ... 100 on the operation's thread. Called on the operation's thread.
     using ConnectFunction = std::function<ConnectResult(
         const std::string& devicePath, const std::function<void(int percent)>& progress)>;
-    // How the link is tested and released. Called on the operation's thread.
-    using DisconnectFunction = std::function<void()>;
+    // How the link is released, tested first when testFirst is set. Called on the operation's
+    // thread.
+    using DisconnectFunction = std::function<void(bool testFirst)>;
 
-    // Empty functions use the program's link: DefaultLink().Connect, and PhoneIsConnected then
-    // PhoneDisconnect under "LG".
+    // Empty functions use the program's link: DefaultLink().Connect, and PhoneIsConnected
+    // (when testing first) then PhoneDisconnect under "LG".
     explicit ConnectionWorker(QObject* parent = nullptr, ConnectFunction connect = {},
                               DisconnectFunction disconnect = {});
     // Waits for an operation still running.
@@ -38,8 +39,9 @@ class ConnectionWorker : public QObject {
     // Starts the handshake; a refused "AT*EOBEX" (kNoObex) is tried once more. False, and
     // nothing started, while an operation runs or no thread could be made.
     bool StartConnect(const std::string& devicePath);
-    // Tests the link and releases it (closing packet, port closed). False while busy.
-    bool StartDisconnect();
+    // Tests the link (unless testFirst is false: a phone known to have stopped answering) and
+    // releases it (closing packet, port closed). False while busy.
+    bool StartDisconnect(bool testFirst = true);
 
     bool Busy() const { return m_busy; }
     // Blocks until the running operation (if any) has ended; its signal is still delivered

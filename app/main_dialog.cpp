@@ -346,17 +346,22 @@ void CMainDlg::ShowConnectionFailure(const ConnectResult& result) {
 }
 
 void CMainDlg::OnDisconnect() {
+    Disconnect(true);
+}
+
+void CMainDlg::Disconnect(bool testFirst) {
     if (IsBusy()) return;
     // No loader may keep asking the phone while it is let go.
     m_fileList->StopLoaders();
-    if (!m_worker->StartDisconnect()) return;
+    if (!m_worker->StartDisconnect(testFirst)) return;
     ShowBusy(m_connectText, QString::fromLatin1(kDisconnectingText));
 }
 
 void CMainDlg::OnPhoneStoppedAnswering(const QString& detail) {
     if (!m_connected || m_stopReported) return;
     m_stopReported = true;
-    OnDisconnect();
+    // A phone known to be silent is not tested first: that would only wait out its time-out.
+    Disconnect(false);
     QString text = QString::fromLatin1(kPhoneStoppedMessage);
     if (!detail.isEmpty()) text += QStringLiteral("\n\n") + detail;
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionLostCaption), text,

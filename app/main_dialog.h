@@ -91,6 +91,8 @@ class CMainDlg : public QDialog {
     // Once per connection: lets the phone go and says so, with detail (the files a transfer
     // could not finish) under the message.
     void OnPhoneStoppedAnswering(const QString& detail);
+    // Starts releasing the link (testFirst: ping it first, as the Disconnect button does).
+    void Disconnect(bool testFirst);
     // The keep-alive found the phone silent while the window was not asking it anything. Told
     // as the list tells it, once nothing else is talking to the phone (whatever is finds out
     // for itself).

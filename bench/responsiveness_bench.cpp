@@ -93,8 +93,6 @@ qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     const uint64_t fetchesBefore = ThumbnailFetches();
     qint64 listingShownAt = 0, lastThumbnailAt = 0;
     int pictures = files->PictureImages().Count();
-    std::atomic<bool> loaderEnded{false};
-    std::thread loaderWatch;
     QEventLoop loop;
     StallMeter meter;
     meter.m_onTick = [&](qint64 now) {
@@ -102,15 +100,13 @@ qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
         if (count != pictures) {
             pictures = count;
             lastThumbnailAt = now;
-            if (!loaderWatch.joinable()) {  // the loader holds "Thumb" now; note when it lets go
-                loaderWatch = std::thread([&loaderEnded] {
-                    platform::NamedLock thumb(UiLock(kLockThumb));
-                    loaderEnded = true;
-                });
-            }
         }
-        if (loaderEnded && now - lastThumbnailAt > 200) loop.quit();
     };
+    // Every change the loader made has been applied when it says it has ended.
+    QObject::connect(files, &CFileListCtrl::LoaderFinished, &loop, [&] {
+        meter.Tick();
+        loop.quit();
+    });
     QTimer::singleShot(0, [&] {
         // ShowCategory lists the folder on the GUI thread (by design) and starts the loader;
         // everything after it returns is the loader's time.
@@ -122,7 +118,6 @@ qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     });
     loop.exec();
     meter.Stop();
-    if (loaderWatch.joinable()) loaderWatch.join();
     int shown = files->PictureImages().Count() - (files->VideoIcon() + 1);
     std::printf("%s visit of Images:\n", visit);
     std::printf("thumbnails fetched from the phone:     %llu\n",
