@@ -187,22 +187,31 @@ std::vector<std::string> JavaIndexFiles() {
 
 namespace {
 
-int DeleteEach(PhoneLink& link, const std::vector<std::string>& files) {
+// Ends at the first request the phone left unanswered: every later one would only wait out
+// the time-out again.
+int DeleteEach(PhoneLink& link, const std::vector<std::string>& files, bool* stopped) {
     int confirmed = 0;
     for (const std::string& file : files) {
-        confirmed += link.Delete(kJavaFolder, file) == LinkResult::Ok;
+        LinkResult result = link.Delete(kJavaFolder, file);
+        if (StoppedAnswering(result)) {
+            if (stopped != nullptr) *stopped = true;
+            break;
+        }
+        confirmed += result == LinkResult::Ok;
     }
     return confirmed;
 }
 
 }  // namespace
 
-int ResetJavaIndex(PhoneLink& link) {
-    return DeleteEach(link, JavaIndexFiles());
+int ResetJavaIndex(PhoneLink& link, bool* stopped) {
+    return DeleteEach(link, JavaIndexFiles(), stopped);
 }
 
-int DeleteJavaSlot(PhoneLink& link, int slot) {
-    int confirmed = DeleteEach(link, JavaSlotFiles(slot));
-    ResetJavaIndex(link);
+int DeleteJavaSlot(PhoneLink& link, int slot, bool* stopped) {
+    bool quiet = false;
+    int confirmed = DeleteEach(link, JavaSlotFiles(slot), &quiet);
+    if (!quiet) ResetJavaIndex(link, &quiet);
+    if (stopped != nullptr) *stopped = quiet;
     return confirmed;
 }

@@ -115,9 +115,11 @@ std::vector<std::string> JavaSlotFiles(int slot);
 std::vector<std::string> JavaIndexFiles();
 
 // Deletes "contentInfo" then "pushlist" from "Java" over link. Returns how many the phone
-// confirmed; a missing index file is normal and not a failure.
-int ResetJavaIndex(PhoneLink& link);
+// confirmed; a missing index file is normal and not a failure. Ends at the first request left
+// unanswered, setting *stopped (when given).
+int ResetJavaIndex(PhoneLink& link, bool* stopped = nullptr);
 
 // The deletion set of a slot: its three files (JavaSlotFiles), then the index reset. Returns
 // how many of the three slot files the phone confirmed (0: nothing of the slot was there).
-int DeleteJavaSlot(PhoneLink& link, int slot);
+// Ends at the first request left unanswered, setting *stopped (when given).
+int DeleteJavaSlot(PhoneLink& link, int slot, bool* stopped = nullptr);

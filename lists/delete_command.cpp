@@ -28,6 +28,21 @@ bool Confirmed(QWidget* owner, const char* question) {
 
 }  // namespace
 
+bool CFileListCtrl::DeleteOnPhone(const char* folder, const std::vector<QByteArray>& names,
+                                  const std::vector<int>& javaSlots) {
+    for (const QByteArray& name : names) {
+        if (StoppedAnswering(m_link->Delete(folder, std::string_view(name.data(), name.size())))) {
+            return true;
+        }
+    }
+    for (int slot : javaSlots) {
+        bool stopped = false;
+        DeleteJavaSlot(*m_link, slot, &stopped);
+        if (stopped) return true;
+    }
+    return false;
+}
+
 void CFileListCtrl::OnKeyDown(int key) {
     const int category = GetCategory();
     const char* folder = FolderOfCategory(category);
@@ -40,22 +55,30 @@ void CFileListCtrl::OnKeyDown(int key) {
         return;
     }
     StopLoaders();
+    std::vector<QByteArray> names;
+    std::vector<int> javaSlots;
     while (cursor != 0) {
         int item = NextSelected(cursor);
         QByteArray text = ItemText(item);
         if (category != Java) {
             // A later file of the same name must not show this one's thumbnail.
             ForgetThumbnail(folder, text);
-            platform::NamedLock lg(UiLock(kLockLG));
-            m_link->Delete(folder, std::string_view(text.constData(), text.size()));
+            names.push_back(text);
             continue;
         }
         // An application shown under its descriptor's name has no table row; that name gives
         // its slot. One whose slot is not known is left alone rather than guessed.
         int slot = JavaSlotOfItem(item);
-        if (slot < 0) continue;
+        if (slot >= 0) javaSlots.push_back(slot);
+    }
+    bool stopped = AskPhone([&] {
         platform::NamedLock lg(UiLock(kLockLG));
-        DeleteJavaSlot(*m_link, slot);
+        return DeleteOnPhone(folder, names, javaSlots);
+    });
+    if (stopped) {
+        // The rest was not asked for; the window lets the phone go.
+        ReportPhoneStopped();
+        return;
     }
     ShowCategory(category);
 }

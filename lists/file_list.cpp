@@ -1,15 +1,12 @@
 #include "lists/file_list.h"
 
 #include <QDragEnterEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPalette>
-#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <cstring>
-#include <thread>
 
 #include "link/connection.h"
 #include "link/file_service.h"
@@ -30,31 +27,11 @@ constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSoundPng = 151, kMidiPng = 149, kMp3Png = 150, kWavPng = 148;
 constexpr int kPicturePng = 152, kVideoPng = 154, kSplashPng = 136;
 
-// Runs request (which takes "LG" itself) on a thread of its own and keeps the GUI thread
-// answering until it has returned: a phone gone quiet costs the link's time-out, and a long
-// listing on a slow line its time, neither of them a frozen window. User input waits until
-// then, so nothing re-enters the list. The splash needs no phone: its ping runs here.
-template <typename Request>
-auto WhileAnswering(int category, Request request) -> decltype(request()) {
-    if (category == None) return request();
-    decltype(request()) result{};
-    QEventLoop loop;
-    std::thread worker([&] {
-        result = request();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    return result;
-}
-
 // The listing of a folder, copied out of the link's buffer while "LG" is held.
-std::string ListFolderUnderLG(int category, const char* folder) {
-    return WhileAnswering(category, [folder] {
-        platform::NamedLock lg(UiLock(kLockLG));
-        const char* listing = PhoneListFolder(folder);
-        return listing ? std::string(listing) : std::string();
-    });
+std::string ListFolderUnderLG(const char* folder) {
+    platform::NamedLock lg(UiLock(kLockLG));
+    const char* listing = PhoneListFolder(folder);
+    return listing ? std::string(listing) : std::string();
 }
 
 // Gives every item the same size, a little short of its grid cell so that the names of
@@ -136,10 +113,12 @@ void CFileListCtrl::StopLoaders() {
 }
 
 bool CFileListCtrl::PhoneAnswers() {
-    return WhileAnswering(m_category, [this] {
+    auto ping = [this] {
         platform::NamedLock lg(UiLock(kLockLG));
         return m_link->Ping() == LinkResult::Ok;
-    });
+    };
+    // The splash needs no phone: its ping runs here.
+    return m_category == None ? ping() : AskPhone(ping);
 }
 
 void CFileListCtrl::ShowPhoneGone() {
@@ -154,7 +133,6 @@ void CFileListCtrl::ReportPhoneStopped(const QString& detail) {
 
 void CFileListCtrl::ShowCategory(int category) {
     StopLoaders();
-    QScopedValueRollback asking(m_askingPhone, true);
     m_category = category;
     bool answering = PhoneAnswers();
     setEnabled(true);
@@ -182,7 +160,8 @@ void CFileListCtrl::ShowCategory(int category) {
 }
 
 bool CFileListCtrl::FillFolder(int category) {
-    std::string listing = ListFolderUnderLG(category, FolderOfCategory(category));
+    std::string listing =
+        AskPhone([category] { return ListFolderUnderLG(FolderOfCategory(category)); });
     // An empty listing is an empty folder only when the phone still answers.
     if (listing.empty() && !PhoneAnswers()) return false;
     clear();
@@ -227,7 +206,7 @@ void CFileListCtrl::StartThumbnailLoader() {
 
 bool CFileListCtrl::FillJava() {
     LoaderJob job;
-    job.listing = ListFolderUnderLG(Java, "Java");
+    job.listing = AskPhone([] { return ListFolderUnderLG("Java"); });
     if (job.listing.empty() && !PhoneAnswers()) return false;
     clear();
     SetLargeImageList(&m_pictureImages);

@@ -16,15 +16,18 @@
 #include <QByteArray>
 #include <QImage>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/java_slots.h"
 #include "lists/category.h"
 #include "lists/drop_handler.h"
 #include "lists/image_list.h"
 #include "lists/loaders.h"
+#include "lists/while_answering.h"
 
 class PhoneLink;
 
@@ -51,7 +54,14 @@ class CFileListCtrl : public QListWidget {
     void ShowCategory(int category);
     int GetCategory() const { return m_category; }
 
-    // Whether ShowCategory is waiting for the phone's answer (its event loop runs meanwhile).
+    // Runs request (which takes "LG" itself) off the GUI thread as WhileAnswering does
+    // (lists/while_answering.h) and returns its result; meanwhile IsAskingPhone is true.
+    template <typename Request>
+    auto AskPhone(Request request) -> decltype(request()) {
+        QScopedValueRollback asking(m_askingPhone, true);
+        return WhileAnswering(std::move(request));
+    }
+    // Whether the list is waiting for the phone's answer (its event loop runs meanwhile).
     bool IsAskingPhone() const { return m_askingPhone; }
 
     // Stops the view's loader and joins it, then returns when no background thread holds
@@ -137,6 +147,10 @@ class CFileListCtrl : public QListWidget {
     bool FillJava();
     void FillCustomTones();
     void FillSplash();
+    // Deletes the files names of folder, then the Java slots javaSlots; true when the phone stopped
+    // answering (the rest is not asked for). Any thread; the caller holds "LG".
+    bool DeleteOnPhone(const char* folder, const std::vector<QByteArray>& names,
+                       const std::vector<int>& javaSlots);
     void SetLargeImageList(CImageList* images);
     QListWidgetItem* InsertItem(int index, const QByteArray& text, int image);
     void SetItemImage(QListWidgetItem* item, int image);

@@ -111,11 +111,10 @@ int CFileDropTarget::ChooseJavaSlot() {
         }
         // The view may not have shown every application yet (its names load one by one):
         // the folder itself says which slots are taken.
-        FolderListing listing;
-        {
+        FolderListing listing = m_owner.AskPhone([] {
             platform::NamedLock lg(UiLock(kLockLG));
-            listing = DefaultLink().List(kJavaFolder);
-        }
+            return DefaultLink().List(kJavaFolder);
+        });
         if (StoppedAnswering(listing.result)) {
             m_owner.ReportPhoneStopped();
             return -1;

@@ -406,6 +406,21 @@ class FileActionsTest : public QObject {
         QVERIFY(!m_dialog->IsConnected());
     }
 
+    // The phone gone when a Delete is confirmed: one "Connection Lost", nothing more asked.
+    void aDeleteOnAStoppedPhoneIsToldOnce() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        Select({0, 1});
+        m_sim.Stop();
+        BoxAnswerer answerer;
+        QSignalSpy disconnected(m_dialog.get(), &CMainDlg::DisconnectFinished);
+        QTest::keyClick(m_dialog->FileList(), Qt::Key_Delete);
+        QVERIFY(!disconnected.isEmpty() || disconnected.wait(kWait));
+        QTRY_COMPARE(answerer.texts.size(), 2);  // the question, then the loss
+        QVERIFY(answerer.texts[1].startsWith(QString::fromLatin1(kPhoneStoppedMessage)));
+        QVERIFY(!m_dialog->IsConnected());
+    }
+
     void openFetchesIntoAPrivateFolderAndHandsItOn_data() {
         QTest::addColumn<int>("how");  // 0 the action, 1 Return, 2 a double-click
         QTest::newRow("action") << 0;
