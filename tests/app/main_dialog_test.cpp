@@ -549,8 +549,14 @@ class MainDialogTest : public QObject {
         QCOMPARE(box.title, QString::fromLatin1(kConnectionLostCaption));
         QCOMPARE(box.text, QString::fromLatin1(kPhoneStoppedMessage));
         VerifyDisconnectedWithSplash(dialog);
+        // The port was let go, and a phone that answers again is connected at once.
         platform::OpenError error = platform::OpenError::None;
         QVERIFY(platform::OpenSerialPort(sim.Port().toStdString(), &error) != nullptr);
+        sim.Stop();
+        PhoneSim again;
+        if (!StartSim(again, {})) QSKIP("zorvak-phonesim is not available");
+        ClickConnect(dialog, again.Port());
+        QVERIFY(dialog.IsConnected());
     }
 
     void aReallyEmptyFolderShowsEmptyWithoutMessage() {

@@ -377,6 +377,22 @@ class FileListGuiTest : public QObject {
         QCOMPARE(m_list->PictureImages().Count(), pictures);
     }
 
+    // The phone gone while thumbnails load: the loader ends at the request left unanswered
+    // and the list says so once.
+    void aLoaderThatLosesThePhoneSaysSoOnce() {
+        if (!Connect(ManyPictures(40), kPaced)) QSKIP("zorvak-phonesim is not available");
+        qRegisterMetaType<LoaderOutcome>();
+        QSignalSpy finished(m_list.get(), &CFileListCtrl::LoaderFinished);
+        QSignalSpy stopped(m_list.get(), &CFileListCtrl::PhoneStoppedAnswering);
+        m_list->ShowCategory(Images);
+        QTRY_VERIFY_WITH_TIMEOUT(ThumbnailsShown(*m_list) >= 1, kWait);
+        m_sim.Stop();
+        QVERIFY(finished.wait(kWait));
+        QCOMPARE(finished[0][0].value<LoaderOutcome>(), LoaderOutcome::PhoneStopped);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(ThumbnailsShown(*m_list) < 40);
+    }
+
     void emptyFolderShowsNothing() {
         if (!Connect({{"Audios/", ""}, {"Images/Thumbnails/", ""}})) {
             QSKIP("zorvak-phonesim is not available");
