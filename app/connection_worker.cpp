@@ -1,11 +1,11 @@
 #include "app/connection_worker.h"
 
 #include <QMetaObject>
-#include <system_error>
 
 #include "link/connection.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -58,11 +58,7 @@ void ConnectionWorker::Wait() {
 bool ConnectionWorker::Start(std::function<void()> body) {
     if (m_busy) return false;
     Wait();
-    try {
-        m_thread = std::thread(std::move(body));
-    } catch (const std::system_error&) {
-        return false;
-    }
+    if (!platform::StartOwnedThread(&m_thread, std::move(body))) return false;
     m_busy = true;
     return true;
 }

@@ -102,11 +102,7 @@ void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
 
 void CFileListCtrl::StopLoaders() {
     RequestLoaderStop();
-    if (m_loader) {
-        m_loader->Wait();
-        m_loader.reset();
-        emit LoaderProgress(0, 0);
-    }
+    EndLoader();
     // Any other background thread (a transfer worker) ends its run before the list changes.
     UiLock(kLockThumb)->Wait();
     UiLock(kLockThumb)->Release();
@@ -214,14 +210,17 @@ bool CFileListCtrl::FillJava() {
     return true;
 }
 
+void CFileListCtrl::EndLoader() {
+    if (!m_loader) return;
+    m_loader->Wait();
+    m_loader.reset();
+    emit LoaderProgress(0, 0);
+}
+
 void CFileListCtrl::OnLoaderFinished(uint64_t token, LoaderOutcome outcome) {
     if (token != LoaderRunToken.load()) return;
     // The run has emitted its last signal: it is joined at once.
-    if (m_loader) {
-        m_loader->Wait();
-        m_loader.reset();
-    }
-    emit LoaderProgress(0, 0);
+    EndLoader();
     emit LoaderFinished(outcome);
     if (outcome == LoaderOutcome::PhoneStopped) ReportPhoneStopped();
 }

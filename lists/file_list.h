@@ -162,6 +162,8 @@ class CFileListCtrl : public QListWidget {
     void ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row, int slot,
                        bool slotRead);
     void OnLoaderFinished(uint64_t token, LoaderOutcome outcome);
+    // Joins and drops the view's loader (its run has ended or was asked to stop).
+    void EndLoader();
 
     int m_soundIcon = 0;
     int m_midiIcon = 0;

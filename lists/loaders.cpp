@@ -10,6 +10,7 @@
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ ListLoader::~ListLoader() {
 
 bool ListLoader::Start() {
     if (m_thread.joinable()) return false;
-    try {
-        m_thread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return platform::StartOwnedThread(&m_thread, [this] { Run(); });
 }
 
 void ListLoader::Cancel() {

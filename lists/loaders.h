@@ -57,11 +57,6 @@ class ListLoader : public QObject {
     // Returns when the run has ended (at once when it never started). Never call it while
     // holding "Thumb" or "LG".
     void Wait();
-    // After Wait.
-    LoaderOutcome Outcome() const { return m_outcome; }
-
-    uint64_t Token() const { return m_job.token; }
-
     // The run bodies, on the loader's thread (tests call them directly).
     void ThumbnailLoader();
     void JavaNameLoader();

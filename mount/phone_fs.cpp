@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "link/java_slots.h"
 #include "link/local_names.h"
 #include "lists/custom_tones.h"
 #include "lists/java_descriptor.h"
-#include "link/java_slots.h"
 
 namespace {
 

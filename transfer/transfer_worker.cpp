@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
-#include <system_error>
 
 #include "link/java_slots.h"
 #include "link/phone_link.h"
@@ -19,6 +18,7 @@
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -87,14 +87,6 @@ class PartFile {
     bool m_committed = false;
 };
 
-class HeldLock {
-  public:
-    explicit HeldLock(const char* name) : lock_(UiLock(name)) {}
-
-  private:
-    platform::NamedLock lock_;
-};
-
 QString LastComponent(const QString& path) {
     return path.section(u'/', -1);
 }
@@ -118,12 +110,7 @@ TransferWorker::~TransferWorker() {
 
 bool TransferWorker::Start() {
     if (m_thread.joinable()) return false;
-    try {
-        m_thread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return platform::StartOwnedThread(&m_thread, [this] { Run(); });
 }
 
 void TransferWorker::Cancel() {
@@ -144,7 +131,7 @@ void TransferWorker::Wait() {
 
 void TransferWorker::Run() {
     {
-        HeldLock thumb(kLockThumb);
+        platform::NamedLock thumb(UiLock(kLockThumb));
         if (m_job.mode == kModeDownload) {
             DownloadBatch();
         } else {
@@ -237,7 +224,7 @@ void TransferWorker::UploadBatch() {
 
         LinkResult result;
         {
-            HeldLock lg(kLockLG);
+            platform::NamedLock lg(UiLock(kLockLG));
             result = m_link.Put(m_job.phoneFolder, phoneName, std::span(bytes.get(), length),
                                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             if (!StoppedAnswering(result)) m_link.Ping();
@@ -259,7 +246,7 @@ void TransferWorker::FinishJavaInstall(const JavaInstallSeen& seen, int slot) {
     std::vector<uint8_t> manifest;
     if (seen.NeedsManifest() && !seen.jarPath().empty() &&
         ReadJarManifest(seen.jarPath(), &manifest)) {
-        HeldLock lg(kLockLG);
+        platform::NamedLock lg(UiLock(kLockLG));
         for (const std::string& name : seen.DerivedFiles(slot)) {
             LinkResult result = m_link.Put(m_job.phoneFolder, name, manifest);
             if (result != LinkResult::Ok) m_failed.append(QString::fromLatin1(name));
@@ -271,7 +258,7 @@ void TransferWorker::FinishJavaInstall(const JavaInstallSeen& seen, int slot) {
         }
     }
     if (!m_cancel.load()) {
-        HeldLock lg(kLockLG);
+        platform::NamedLock lg(UiLock(kLockLG));
         ResetJavaIndex(m_link);
     }
 }
@@ -304,7 +291,7 @@ void TransferWorker::DownloadBatch() {
         }
         FileDownload download;
         {
-            HeldLock lg(kLockLG);
+            platform::NamedLock lg(UiLock(kLockLG));
             download = m_link.Get(
                 m_job.phoneFolder, std::string_view(phoneName.constData(), phoneName.size()),
                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
