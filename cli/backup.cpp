@@ -61,16 +61,16 @@ void BackUpThumbnails(Session& session, const std::string& folder,
         fs::path local = dir / LocalNameFromPhone(name + ".jpg");
         if (KeepsExisting(session, local)) continue;
         std::string thumbnail = std::string(kThumbnails) + "/" + name + ".jpg";
-        FileDownload file = session.link().Get(folder, thumbnail);
+        std::string why;
+        LinkResult result = FetchToFile(session, folder, thumbnail, local, {}, &why);
         // Not every file has a thumbnail; the phone makes them as it pleases.
-        if (file.result == LinkResult::NotFound) continue;
-        if (file.result != LinkResult::Ok) {
-            report->Failed(thumbnail, "", DescribeLinkResult(file.result));
-            if (StoppedAnswering(file.result)) return;
+        if (result == LinkResult::NotFound) continue;
+        if (result != LinkResult::Ok) {
+            report->Failed(thumbnail, "", DescribeLinkResult(result));
+            if (StoppedAnswering(result)) return;
             continue;
         }
-        std::string why;
-        if (WriteWhole(local, file.bytes, &why)) {
+        if (why.empty()) {
             report->Done(thumbnail, local.string());
         } else {
             report->Failed(thumbnail, "", why);
@@ -104,17 +104,16 @@ void BackUpCustomTones(Session& session, const fs::path& dir, BatchReport* repor
     for (const CustomTone& tone : CustomToneTable()) {
         fs::path path = dir / tone.displayName;
         if (KeepsExisting(session, path)) continue;
-        FileDownload file =
-            session.link().Get("Audios", tone.phonePath, session.progress().For(tone.displayName));
-        session.progress().Clear();
-        if (file.result == LinkResult::NotFound) continue;
-        if (file.result != LinkResult::Ok) {
-            report->Failed(tone.phonePath, path.string(), DescribeLinkResult(file.result));
-            if (StoppedAnswering(file.result)) return;
+        std::string why;
+        LinkResult result = FetchToFile(session, "Audios", tone.phonePath, path,
+                                        session.progress().For(tone.displayName), &why);
+        if (result == LinkResult::NotFound) continue;
+        if (result != LinkResult::Ok) {
+            report->Failed(tone.phonePath, path.string(), DescribeLinkResult(result));
+            if (StoppedAnswering(result)) return;
             continue;
         }
-        std::string why;
-        if (WriteWhole(path, file.bytes, &why)) {
+        if (why.empty()) {
             report->Done(tone.phonePath, path.string());
         } else {
             report->Failed(tone.phonePath, path.string(), why);

@@ -5,6 +5,7 @@
 #include "cli/names.h"
 #include "link/local_names.h"
 #include "link/names.h"
+#include "platform/local_file.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -79,6 +80,12 @@ std::optional<fs::path> LocalPaths::For(const WantedName& name, BatchReport* rep
                        "not written: an earlier name of this batch lands on the same file");
         return std::nullopt;
     }
+    if (written_.Holds(path)) {
+        report->Failed(name.phoneName, path.string(),
+                       "not written: an earlier file of this batch is there under a name that "
+                       "differs only in case");
+        return std::nullopt;
+    }
     return path;
 }
 
@@ -93,20 +100,30 @@ FileDownload Download(Session& session, const std::string& folder, const std::st
 
 }  // namespace
 
+LinkResult FetchToFile(Session& session, const std::string& folder, const std::string& phoneName,
+                       const fs::path& path, const ByteProgress& progress, std::string* why) {
+    why->clear();
+    platform::PendingFile local;
+    if (!local.Create(path, why)) return LinkResult::Ok;
+    FileDownload file = session.link().Get(folder, phoneName, progress);
+    session.progress().Clear();
+    if (file.result == LinkResult::Ok) local.Commit(file.bytes, why);
+    return file.result;
+}
+
 LinkResult DownloadTo(Session& session, const std::string& folder, const std::string& phoneName,
                       const fs::path& path, BatchReport* report) {
-    FileDownload file = Download(session, folder, phoneName);
-    if (file.result != LinkResult::Ok) {
-        report->Failed(phoneName, path.string(), Why(file.result));
-        return file.result;
-    }
     std::string why;
-    if (WriteWhole(path, file.bytes, &why)) {
-        report->Done(phoneName, path.string());
-    } else {
+    LinkResult result = FetchToFile(session, folder, phoneName, path,
+                                    session.progress().For(DisplayName(phoneName)), &why);
+    if (result != LinkResult::Ok) {
+        report->Failed(phoneName, path.string(), Why(result));
+    } else if (!why.empty()) {
         report->Failed(phoneName, path.string(), why);
+    } else {
+        report->Done(phoneName, path.string());
     }
-    return file.result;
+    return result;
 }
 
 LinkResult DownloadToStdout(Session& session, const std::string& folder,
@@ -169,7 +186,9 @@ std::vector<std::string> PullFolder(Session& session, const std::string& folder,
             report->Skipped(name, path->string(), "already there", false);
             continue;
         }
-        if (StoppedAnswering(DownloadTo(session, folder, name, *path, report))) {
+        LinkResult result = DownloadTo(session, folder, name, *path, report);
+        paths.Wrote(*path);
+        if (StoppedAnswering(result)) {
             report->RestNotTried();
             break;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/session.h"
+#include "platform/local_file.h"
 
 namespace cli {
 
@@ -33,20 +34,31 @@ bool KeepsExisting(const Session& session, const std::filesystem::path& path);
 bool PrepareFolder(const std::filesystem::path& dir, BatchReport* report);
 
 // Local paths inside one folder for the phone names of a batch: from LocalNameFromPhone (of the
-// last component of a typed name), never outside the folder, never the same for two names.
+// last component of a typed name), never outside the folder, never the same for two names, and
+// never a file written earlier in the batch under a name that differs only in case.
 class LocalPaths {
   public:
     explicit LocalPaths(std::filesystem::path dir) : dir_(std::move(dir)) {}
     // The path for name, or nullopt after a failure in report.
     std::optional<std::filesystem::path> For(const WantedName& name, BatchReport* report);
+    // Called after each download into a path given by For.
+    void Wrote(const std::filesystem::path& path) { written_.Wrote(path); }
 
   private:
     std::filesystem::path dir_;
     std::set<std::filesystem::path> taken_;
+    platform::BatchFiles written_;
 };
 
-// Downloads folder/phoneName into path (written whole or not at all) with progress. Returns
-// how the link ended (Ok also when only the local write failed; that is in the report).
+// Downloads folder/phoneName into path, written whole or not at all. The local file is made
+// before anything is fetched, so a folder that cannot take it costs no transfer. Returns how
+// the link ended (Ok with *why set when only the local side failed or nothing was fetched;
+// Ok with *why empty when the file is there).
+LinkResult FetchToFile(Session& session, const std::string& folder, const std::string& phoneName,
+                       const std::filesystem::path& path, const ByteProgress& progress,
+                       std::string* why);
+
+// FetchToFile with progress, its outcome in the report. Returns how the link ended.
 LinkResult DownloadTo(Session& session, const std::string& folder, const std::string& phoneName,
                       const std::filesystem::path& path, BatchReport* report);
 LinkResult DownloadToStdout(Session& session, const std::string& folder,

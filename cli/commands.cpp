@@ -114,7 +114,9 @@ int RunGet(Session& session) {
     for (const WantedName& name : wanted) {
         std::optional<fs::path> path = paths.For(name, &report);
         if (!path) continue;
-        if (StoppedAnswering(DownloadTo(session, folder, name.phoneName, *path, &report))) {
+        LinkResult result = DownloadTo(session, folder, name.phoneName, *path, &report);
+        paths.Wrote(*path);
+        if (StoppedAnswering(result)) {
             report.RestNotTried();
             break;
         }

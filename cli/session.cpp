@@ -2,21 +2,17 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "cli/names.h"
 #include "cli/wire_log.h"
 #include "link/connection.h"
+#include "platform/local_file.h"
 #include "platform/serial_port.h"
 
 namespace cli {
-namespace fs = std::filesystem;
 namespace {
 
 PortOpener OpenerFor(const Invocation& call) {
@@ -128,60 +124,14 @@ std::string Shown(const std::string& folder, const std::string& phoneName) {
     return folder.empty() ? DisplayName(phoneName) : folder + "/" + DisplayName(phoneName);
 }
 
-bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes, std::string* why) {
-    fs::path part = path;
-    part += ".part";
-    std::error_code error;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            out.close();
-        }
-        if (!out) {
-            *why = "cannot write " + path.string() + ": " + std::strerror(errno);
-            fs::remove(part, error);
-            return false;
-        }
-    }
-    fs::rename(part, path, error);
-    if (error) {
-        *why = "cannot write " + path.string() + ": " + error.message();
-        fs::remove(part, error);
-        return false;
-    }
-    return true;
-}
-
 bool ReadLocal(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
-    if (path == "-") {
-        bytes->assign(std::istreambuf_iterator<char>(std::cin), {});
-        if (std::cin.bad()) {
-            *why = "cannot read stdin";
-            return false;
-        }
-    } else {
-        std::error_code error;
-        if (fs::is_directory(path, error)) {
-            *why = path + " is a folder";
-            return false;
-        }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            *why = "cannot read " + path;
-            return false;
-        }
-        bytes->assign(std::istreambuf_iterator<char>(in), {});
-        if (in.bad()) {
-            *why = "cannot read " + path;
-            return false;
-        }
-    }
-    if (bytes->size() > UINT32_MAX) {
-        *why = path + " is too large for the phone";
+    platform::LocalRead read = path == "-" ? platform::ReadLocalStream(STDIN_FILENO, UINT32_MAX)
+                                           : platform::ReadLocalFile(path, UINT32_MAX);
+    if (!read.ok()) {
+        *why = platform::DescribeReadFailure(read, path == "-" ? "stdin" : path);
         return false;
     }
+    *bytes = std::move(read.bytes);
     return true;
 }
 

@@ -81,13 +81,8 @@ class BatchReport {
 // The folder and name as a message shows them ("Audios/a.mid", control characters escaped).
 std::string Shown(const std::string& folder, const std::string& phoneName);
 
-// Writes bytes to path through a file beside it, renamed only when whole, so a failure never
-// leaves a partial file at path. False (nothing at path changed) with *why set on failure.
-bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                std::string* why);
-
-// The bytes of a local file, "-" for stdin. False with *why set when it cannot be read or is
-// too large for the phone.
+// The bytes of a local file, "-" for stdin. False with *why set when it is a folder, cannot be
+// read or is too large for the phone.
 bool ReadLocal(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
 
 }  // namespace cli

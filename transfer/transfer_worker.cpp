@@ -1,91 +1,21 @@
 #include "transfer/transfer_worker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <span>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "link/java_slots.h"
 #include "link/phone_link.h"
 #include "lists/custom_tones.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
+#include "platform/local_file.h"
 #include "platform/named_mutex.h"
 #include "platform/thread.h"
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
-using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
-
-// The whole of a regular local file, or null: a folder, a device or a file that cannot be read
-// is skipped as one that cannot be opened.
-Buffer ReadWholeFile(const QString& path, uint32_t* length) {
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info;
-    Buffer bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX) {
-        size_t size = static_cast<size_t>(info.st_size);
-        bytes.reset(static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1)));
-        size_t got = 0;
-        while (bytes && got < size) {
-            ssize_t n = ::read(fd, bytes.get() + got, size - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0)
-                bytes.reset();
-            else
-                got += static_cast<size_t>(n);
-        }
-        *length = static_cast<uint32_t>(size);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-// A download's local file: path + ".part" is created before anything is fetched (a file that
-// cannot be created costs no transfer) and renamed to path once every byte is on disk, so a
-// failure never leaves a short or empty file under the real name.
-class PartFile {
-  public:
-    explicit PartFile(const QString& path)
-        : m_target(QFile::encodeName(path)), m_part(m_target + ".part") {
-        m_out = std::fopen(m_part.constData(), "wb");
-    }
-    ~PartFile() {
-        if (m_out != nullptr) std::fclose(m_out);
-        if (!m_committed) std::remove(m_part.constData());
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    bool IsOpen() const { return m_out != nullptr; }
-
-    // Writes the bytes and gives the file its real name; false (and no file) on any failure.
-    bool Commit(const uint8_t* data, size_t size) {
-        if (m_out == nullptr) return false;
-        bool written = size == 0 || std::fwrite(data, 1, size, m_out) == size;
-        written = std::fclose(m_out) == 0 && written;
-        m_out = nullptr;
-        m_committed = written && std::rename(m_part.constData(), m_target.constData()) == 0;
-        return m_committed;
-    }
-
-  private:
-    QByteArray m_target;
-    QByteArray m_part;
-    FILE* m_out = nullptr;
-    bool m_committed = false;
-};
 
 QString LastComponent(const QString& path) {
     return path.section(u'/', -1);
@@ -199,9 +129,12 @@ void TransferWorker::UploadBatch() {
     }
     for (int i = 0; i < n; ++i) {
         const QString& path = files[i];
-        uint32_t length = 0;
-        Buffer bytes = ReadWholeFile(path, &length);
-        if (!bytes) continue;
+        // A folder, a file that cannot be read or one too large is skipped, as one that cannot
+        // be opened.
+        platform::LocalRead read =
+            platform::ReadLocalFile(QFile::encodeName(path).constData(), UINT32_MAX);
+        if (!read.ok()) continue;
+        const std::vector<uint8_t>& bytes = read.bytes;
         std::string localPath = QFile::encodeName(path).toStdString();
         std::string phoneName;
         if (slotMode) {
@@ -225,7 +158,7 @@ void TransferWorker::UploadBatch() {
         LinkResult result;
         {
             platform::NamedLock lg(UiLock(kLockLG));
-            result = m_link.Put(m_job.phoneFolder, phoneName, std::span(bytes.get(), length),
+            result = m_link.Put(m_job.phoneFolder, phoneName, bytes,
                                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             if (!StoppedAnswering(result)) m_link.Ping();
         }
@@ -236,7 +169,7 @@ void TransferWorker::UploadBatch() {
             FailRest(files, i + 1);
             return;
         }
-        m_batchDone += length;
+        m_batchDone += bytes.size();
         if (m_cancel.load()) break;
     }
     if (slotMode && !m_cancel.load()) FinishJavaInstall(seen, slot);
@@ -267,6 +200,7 @@ void TransferWorker::DownloadBatch() {
     const QStringList& paths = m_job.downloadPaths;
     const int n = static_cast<int>(paths.size());
     m_downloaded = QList<bool>(n, false);
+    platform::BatchFiles written;
     for (int i = 0; i < n; ++i) {
         const QString& path = paths[i];
         if (!path.contains(u'/')) continue;
@@ -283,8 +217,11 @@ void TransferWorker::DownloadBatch() {
         }
         ShowFile(localName, i, n);
 
-        PartFile local(path);
-        if (!local.IsOpen()) {
+        // Made before anything is fetched: a file that cannot be created costs no transfer.
+        const std::string localPath = QFile::encodeName(path).toStdString();
+        platform::PendingFile local;
+        std::string why;
+        if (written.Holds(localPath) || !local.Create(localPath, &why)) {
             m_failed.append(localName);
             if (m_cancel.load()) break;
             continue;
@@ -297,9 +234,9 @@ void TransferWorker::DownloadBatch() {
                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             if (!StoppedAnswering(download.result)) m_link.Ping();
         }
-        bool whole = download.result == LinkResult::Ok &&
-                     local.Commit(download.bytes.data(), download.bytes.size());
+        bool whole = download.result == LinkResult::Ok && local.Commit(download.bytes, &why);
         m_downloaded[i] = whole;
+        if (whole) written.Wrote(localPath);
         if (!whole) m_failed.append(localName);
         if (StoppedAnswering(download.result)) {
             FailRest(paths, i + 1);

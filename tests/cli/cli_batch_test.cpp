@@ -405,6 +405,69 @@ TEST_F(CliBatch, ListsLongFoldersWholeAndSaysWhenOneBrokeOff) {
     EXPECT_GT(shown, 0);
 }
 
+// "NAME.part" is an ordinary name on the phone and in the user's folders: a download never
+// writes or removes any file but its own.
+TEST_F(CliBatch, FilesNamedLikePartialFilesAllArriveAndTheUsersStay) {
+    Write(audios() / "a.mid", "MThd a");
+    Write(audios() / "a.mid.part", "the phone's own .part");
+    Write(audios() / "song.mid", "MThd song");
+    Start();
+    for (const char* command :
+         {"--json get Audios a.mid.part a.mid song.mid got",
+          "--json get Audios a.mid a.mid.part song.mid got", "--json pull Audios got"}) {
+        SCOPED_TRACE(command);
+        fs::remove_all(work.path() / "got");
+        Write(work.path() / "got" / "song.mid.part", "the user's own");
+        CliRun run = Run(command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::map<std::string, std::string> expected = {{"a.mid", "MThd a"},
+                                                       {"a.mid.part", "the phone's own .part"},
+                                                       {"song.mid", "MThd song"},
+                                                       {"song.mid.part", "the user's own"}};
+        if (std::string(command).find("pull") != std::string::npos) {
+            expected.insert(
+                {{"one.mid", "MThd one"}, {"two.wav", "RIFF two"}, {"Bell.mid", "MThd bell"}});
+        }
+        EXPECT_EQ(Tree(work.path() / "got"), expected);  // nothing hidden left behind either
+        for (const auto& file : nlohmann::json::parse(run.out)["files"]) {
+            EXPECT_EQ(file["result"], "done") << file;
+            EXPECT_EQ(ReadFileBytes(file["local"].get<std::string>()),
+                      expected[fs::path(file["local"].get<std::string>()).filename().string()])
+                << file;
+        }
+    }
+}
+
+TEST_F(CliBatch, BackupKeepsTheUsersPartialFiles) {
+    Write(audios() / "a.mid.part", "the phone's own .part");
+    Write(work.path() / "saved" / "Audios" / "one.mid.part", "the user's own");
+    Start();
+    CliRun run = Run("backup saved");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::string> audios = Tree(work.path() / "saved" / "Audios");
+    EXPECT_EQ(audios["one.mid"], "MThd one");
+    EXPECT_EQ(audios["one.mid.part"], "the user's own");
+    EXPECT_EQ(audios["a.mid.part"], "the phone's own .part");
+    EXPECT_EQ(audios.size(), 5u);
+}
+
+// The local file is made first: a place that cannot take it costs no transfer.
+TEST_F(CliBatch, ALocalFileThatCannotBeWrittenIsNotFetched) {
+    fs::create_directories(work.path() / "got" / "one.mid");
+    Start();
+    CliRun run = Run("get Audios one.mid two.wav got");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("got/one.mid: it is a folder"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(work.path() / "got" / "two.wav"), "RIFF two");
+    RequestsAfter(1);
+    std::vector<std::string> requests = sim.Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const std::string& r) {
+                                return r.find(kDownloadRequestHex) != std::string::npos;
+                            }),
+              1);
+}
+
 TEST_F(CliBatch, ABatchStopsWhenThePhoneStopsAnswering) {
     Start({"--silent-after", "8"});  // the handshake and one download, then nothing
     CliRun run = Run("--timeout 1 get Audios Bell.mid one.mid two.wav out");

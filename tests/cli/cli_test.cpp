@@ -87,6 +87,7 @@ TEST_F(Cli, FailedGetLeavesNoFile) {
     EXPECT_NE(run.err.find("missing.mid"), std::string::npos);
     EXPECT_FALSE(fs::exists(work.path() / "missing.mid"));
     EXPECT_FALSE(fs::exists(work.path() / "missing.mid.part"));
+    EXPECT_TRUE(fs::is_empty(work.path()));  // nor a hidden file aside
 }
 
 TEST_F(Cli, GetBrokenOffByAPulledCableLeavesNoFile) {
@@ -96,6 +97,7 @@ TEST_F(Cli, GetBrokenOffByAPulledCableLeavesNoFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(fs::exists(work.path() / "long.bin"));
     EXPECT_FALSE(fs::exists(work.path() / "long.bin.part"));
+    EXPECT_TRUE(fs::is_empty(work.path()));
 }
 
 TEST_F(Cli, RemoveDeletesOnceThenFails) {
