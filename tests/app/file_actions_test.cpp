@@ -327,6 +327,31 @@ class FileActionsTest : public QObject {
         QCOMPARE(batches, (QList<int>{0, 50, 100}));
     }
 
+    // "NAME.part" is an ordinary name on the phone and in the user's folder: each file of the
+    // phone arrives, and the user's own file stays.
+    void saveToBesideFilesNamedLikePartialFiles() {
+        QVERIFY(Start({{"Audios/a.mid", "MThd-a"},
+                       {"Audios/a.mid.part", "the phone's .part"},
+                       {"Audios/song.mid", "MThd-song"},
+                       {"Images/", {}},
+                       {"Videos/", {}},
+                       {"Java/", {}}}));
+        QVERIFY(ConnectAndShow(Audios, 3));
+        Write(m_local->filePath("song.mid.part"), "mine");
+        Select({0, 1, 2});
+        BoxAnswerer answerer;
+        m_dialog->Actions()->SaveTo()->trigger();
+        QCOMPARE(answerer.texts, QStringList());
+        QStringList found;
+        const QDir::Filters everything =
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& name : QDir(m_local->path()).entryList(everything, QDir::Name)) {
+            found.append(name + u'=' + QString::fromLatin1(Read(m_local->filePath(name))));
+        }
+        QCOMPARE(found, (QStringList{"a.mid=MThd-a", "a.mid.part=the phone's .part",
+                                     "song.mid=MThd-song", "song.mid.part=mine"}));
+    }
+
     void saveToAFolderThatCannotBeWritten() {
         QVERIFY(Start(PhoneFiles()));
         QVERIFY(ConnectAndShow(Images, 3));

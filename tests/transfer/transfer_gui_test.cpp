@@ -598,6 +598,11 @@ class TransferGuiTest : public QObject {
         QCOMPARE(got.readAll(), OnPhone(phoneFile));
         QVERIFY(!QFileInfo::exists(temp.filePath("missing.mid")));
         QVERIFY(!QFileInfo::exists(temp.filePath("missing.mid.part")));
+        // Nothing else either, hidden or not: the file written aside is gone.
+        QCOMPARE(
+            QDir(temp.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{item});
         // Told once the target has its data, not while it waits.
         QVERIFY(boxes.texts.isEmpty());
         if (category == Custom) {
@@ -902,6 +907,10 @@ class TransferGuiTest : public QObject {
         QTRY_COMPARE(boxes.texts,
                      QStringList{"These files could not be downloaded from the phone:\nlong.wav"});
         QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(
+            QDir(temp.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
     }
 };
 
