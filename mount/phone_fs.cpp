@@ -575,6 +575,7 @@ int PhoneFs::Write(uint64_t id, const char* data, size_t size, off_t offset) {
     if (handle.append) offset = static_cast<off_t>(file.bytes.size());
     if (static_cast<uint64_t>(offset) + size > settings_.maxFileSize) {
         file.tooLarge = true;
+        file.dirty = true;  // so that the copy is dropped, not kept, once closed
         return -EFBIG;
     }
     size_t end = static_cast<size_t>(offset) + size;

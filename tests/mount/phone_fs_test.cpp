@@ -361,6 +361,25 @@ TEST_F(PhoneFsTest, AWritePastTheLimitUploadsNothing) {
 
 // The phone cannot hold an empty file: a truncation to 0 fails, by path or through a handle,
 // and the size shown stays the phone's.
+// A refused write into a file opened without O_TRUNC: close sends nothing, and the next
+// writer starts from the phone's file.
+TEST_F(PhoneFsTest, AWritePastTheLimitSpoilsOnlyThatOpening) {
+    MountSettings small;
+    small.maxFileSize = 8;
+    PhoneFs bounded(gate, small);
+    uint64_t handle = 0;
+    ASSERT_EQ(bounded.Open("/Audios/Beep.wav", O_WRONLY, &handle), 0);
+    EXPECT_EQ(bounded.Write(handle, "123456789", 9, 0), -EFBIG);
+    EXPECT_EQ(bounded.Flush(handle), -EFBIG);
+    bounded.Release(handle);
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep");
+    ASSERT_EQ(bounded.Open("/Audios/Beep.wav", O_WRONLY | O_APPEND, &handle), 0);
+    EXPECT_EQ(bounded.Write(handle, "!", 1, 0), 1);
+    EXPECT_EQ(bounded.Flush(handle), 0);
+    bounded.Release(handle);
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep!");
+}
+
 TEST_F(PhoneFsTest, ARefusedTruncationLeavesTheSizeThePhoneHolds) {
     ASSERT_EQ(ReadAll("/Audios/Beep.wav"), "beep");
     uint64_t handle = 0;
