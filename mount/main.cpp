@@ -110,6 +110,8 @@ int Serve(const MountOptions& options, Launch& launch) {
     LinkedPhoneFiles files(link);
     PhoneGate gate(files);
     PhoneFs fs(gate, settings);
+    // A phone that falls silent while nobody asks it anything is let go by the next call.
+    link.SetStopHandler([&gate] { gate.NoteStopped(LinkResult::NoReply); });
 
     std::vector<std::string> words{"zorvak-mount", "-o", "fsname=zorvak,subtype=zorvak"};
     for (const std::string& option : options.fuseOptions) {
@@ -146,7 +148,13 @@ int Serve(const MountOptions& options, Launch& launch) {
     // Every FUSE thread has ended: nothing else uses the link while it says goodbye.
     link.Disconnect();
     fuse_destroy(session);
-    return served == 0 ? 0 : kExitFailed;
+    // An unmount by a signal (SIGTERM, SIGINT, SIGHUP) ends the loop with its number.
+    bool clean = served >= 0;
+    for (const std::string& name : fs.UnsentFiles()) {
+        settings.log(name + ": changes not written to the phone");
+        clean = false;
+    }
+    return clean ? 0 : kExitFailed;
 }
 
 }  // namespace

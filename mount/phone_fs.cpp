@@ -26,6 +26,13 @@ bool HasThumbnails(int section) {
     return section == PhoneFs::kImages || section == PhoneFs::kVideos;
 }
 
+// The local name of a phone file, kept apart from the folder the mount adds beside them.
+std::string ShownName(int section, const std::string& phoneName) {
+    std::string local = LocalNameFromPhone(phoneName);
+    if (HasThumbnails(section) && local == kThumbnailFolder) local = "%2E" + local.substr(1);
+    return local;
+}
+
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -90,6 +97,9 @@ struct PhoneFs::OpenFile {
     bool dirty = false;
     std::atomic<bool> unlinked{false};  // set under the catalog lock, read under either
     int installedSlot = -1;             // a new JAR's slot once its first upload chose one
+    // A write past the size limit was refused: bytes holds less than was written, and must
+    // never reach the phone as if whole.
+    bool tooLarge = false;
     // Guarded by the catalog lock:
     int opens = 0;
     bool pending = false;  // created here and not yet on the phone
@@ -213,7 +223,7 @@ int PhoneFs::Refresh(Section section) {
         if (int error = BuildJavaView(session, listing.names, &fresh.files)) return error;
     } else {
         for (const std::string& name : listing.names) {
-            fresh.files.Add(LocalNameFromPhone(name), {Kind::PlainFile, folder, name, -1, ""});
+            fresh.files.Add(ShownName(section, name), {Kind::PlainFile, folder, name, -1, ""});
             if (HasThumbnails(section)) {
                 std::string thumbnail = name + ".jpg";
                 fresh.thumbnails.Add(
@@ -372,14 +382,17 @@ void PhoneFs::Unacquire(const std::shared_ptr<OpenFile>& file) {
         if (--file->opens > 0) return;
     }
     bool keep = false;
+    bool unsent = false;
     {
         // A copy is kept only when it is what the phone holds under that name.
         std::lock_guard<std::mutex> content(file->mutex);
         keep = file->loaded && !file->dirty && !file->unlinked &&
                file->target.kind != Kind::NewJavaApp;
+        unsent = file->dirty && !file->unlinked;
     }
     std::lock_guard<std::mutex> held(mutex_);
     if (file->opens > 0) return;
+    if (unsent) DropChanges(*file);
     for (auto& section : pending_) {
         for (auto it = section.begin(); it != section.end();) {
             it = it->second == file ? section.erase(it) : std::next(it);
@@ -411,8 +424,24 @@ void PhoneFs::NoteSize(const Target& target, uint64_t size, bool touched) {
     std::lock_guard<std::mutex> held(mutex_);
     Meta& meta = meta_[target.Key()];
     meta.size = size;
-    meta.sizeKnown = true;
     if (touched) meta.mtime = time(nullptr);
+}
+
+void PhoneFs::NotePhoneHolds(const Target& target, uint64_t size, bool touched) {
+    std::lock_guard<std::mutex> held(mutex_);
+    Meta& meta = meta_[target.Key()];
+    meta.size = meta.phoneSize = size;
+    if (touched) meta.mtime = time(nullptr);
+}
+
+void PhoneFs::DropChanges(const OpenFile& file) {
+    auto meta = meta_.find(file.target.Key());
+    if (meta == meta_.end()) return;
+    if (file.pending) {
+        meta_.erase(meta);
+    } else {
+        meta->second.size = meta->second.phoneSize;
+    }
 }
 
 uint64_t PhoneFs::NewHandle(std::shared_ptr<OpenFile> file, bool writable, bool append) {
@@ -444,7 +473,7 @@ int PhoneFs::Download(OpenFile& file) {
     }
     file.bytes = std::move(download.bytes);
     file.loaded = true;
-    NoteSize(file.target, file.bytes.size(), false);
+    NotePhoneHolds(file.target, file.bytes.size(), false);
     return 0;
 }
 
@@ -470,6 +499,7 @@ int PhoneFs::Open(const std::string& path, int flags, uint64_t* handle) {
             file->bytes.clear();
             file->loaded = true;
             file->dirty = true;
+            file->tooLarge = false;
             NoteSize(target, 0, true);
         } else if (!file->loaded) {
             error = Download(*file);
@@ -516,7 +546,7 @@ int PhoneFs::Create(const std::string& path, int flags, uint64_t* handle) {
         file->lastUse = ++useCounter_;
         pending_[place.section][place.local] = file;
         files_[target.Key()] = file;
-        meta_[target.Key()] = {0, true, time(nullptr)};
+        meta_[target.Key()] = {0, 0, time(nullptr)};
     }
     *handle = NewHandle(file, true, flags & O_APPEND);
     return 0;
@@ -543,7 +573,11 @@ int PhoneFs::Write(uint64_t id, const char* data, size_t size, off_t offset) {
     OpenFile& file = *handle.file;
     std::lock_guard<std::mutex> content(file.mutex);
     if (handle.append) offset = static_cast<off_t>(file.bytes.size());
-    if (static_cast<uint64_t>(offset) + size > settings_.maxFileSize) return -EFBIG;
+    if (static_cast<uint64_t>(offset) + size > settings_.maxFileSize) {
+        file.tooLarge = true;
+        file.dirty = true;  // so that the copy is dropped, not kept, once closed
+        return -EFBIG;
+    }
     size_t end = static_cast<size_t>(offset) + size;
     if (file.bytes.size() < end) file.bytes.resize(end);
     std::memcpy(file.bytes.data() + offset, data, size);
@@ -577,6 +611,11 @@ int PhoneFs::Upload(OpenFile& file) {
             ": the phone cannot hold an empty file");
         return -EIO;
     }
+    bool created = false;  // by this mount, and not yet on the phone
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        created = file.pending;
+    }
     PhoneGate::Session session(gate_);
     int error = 0;
     switch (target.kind) {
@@ -586,8 +625,9 @@ int PhoneFs::Upload(OpenFile& file) {
         case Kind::CustomTone: {
             LinkResult result = session.Put(target.folder, target.phoneName, file.bytes);
             error = ErrnoOf(result);
-            // A file the phone did not take whole must not stay there looking complete.
-            if (error && !StoppedAnswering(result) && target.kind == Kind::PlainFile) {
+            // A file the phone did not take whole must not stay there looking complete; but
+            // under a name it held before, a refusal may have left its own file in place.
+            if (error && !StoppedAnswering(result) && created) {
                 session.Delete(target.folder, target.phoneName);
             }
             if (error == -ENOENT) error = -EIO;
@@ -632,11 +672,12 @@ int PhoneFs::Flush(uint64_t id) {
     OpenFile& file = *handle.file;
     std::lock_guard<std::mutex> content(file.mutex);
     if (!file.dirty || file.unlinked) return 0;
+    if (file.tooLarge) return -EFBIG;
     int error = Upload(file);
     if (error) return error;
     file.dirty = false;
     Invalidate(file.target);
-    NoteSize(file.target, file.bytes.size(), true);
+    NotePhoneHolds(file.target, file.bytes.size(), true);
     std::lock_guard<std::mutex> held(mutex_);
     if (file.pending && file.target.kind != Kind::NewJavaApp) {
         file.pending = false;
@@ -800,4 +841,22 @@ int PhoneFs::SetModifiedTime(const std::string& path, time_t mtime) {
     std::lock_guard<std::mutex> held(mutex_);
     meta_[target.Key()].mtime = mtime;
     return 0;
+}
+
+std::vector<std::string> PhoneFs::UnsentFiles() {
+    std::vector<std::shared_ptr<OpenFile>> open;
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        for (const auto& [key, file] : files_) {
+            if (file->opens > 0) open.push_back(file);
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& file : open) {
+        std::lock_guard<std::mutex> content(file->mutex);
+        if (!file->dirty || file->unlinked) continue;
+        const Target& target = file->target;
+        names.push_back(target.folder + "/" + target.phoneName + target.localName);
+    }
+    return names;
 }

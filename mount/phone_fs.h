@@ -12,7 +12,11 @@
 // Listings are kept for MountSettings::listingLifetime and dropped after every change made
 // here. A file is downloaded whole when first opened and served from that copy; sizes are 0
 // until then (the listing carries none). Writes go to a buffer that is uploaded when a
-// writing handle is flushed (close) or synced; a failed upload is that call's error.
+// writing handle is flushed (close) or synced; a failed upload is that call's error. Changes
+// the phone did not take are dropped when the file's last handle closes: the file then shows
+// what the phone holds, and a phone file the mount did not create is never deleted for them.
+// A phone file whose name is one the mount gives its own folder (".thumbnails") shows as
+// "%2Ethumbnails".
 //
 // Results are 0 or a byte count, or a negative errno. Every function may be called from any
 // thread at once. Locks, from the outside in: a folder's refresh lock, then one file's lock,
@@ -76,7 +80,8 @@ class PhoneFs {
     int Create(const std::string& path, int flags, uint64_t* handle);
     int Read(uint64_t handle, char* buffer, size_t size, off_t offset);
     int Write(uint64_t handle, const char* data, size_t size, off_t offset);
-    // Uploads what a writing handle changed; -EIO when the phone did not take it whole.
+    // Uploads what a writing handle changed; -EIO when the phone did not take it whole,
+    // -EFBIG (nothing sent) after a write past maxFileSize was refused.
     int Flush(uint64_t handle);
     int Release(uint64_t handle);
     // With a handle, changes the buffer; without, changes the file and uploads it at once.
@@ -91,6 +96,9 @@ class PhoneFs {
     // vfat's "quiet" does), which lets cp -p and rsync -a copy in; the entry must exist, and
     // thumbnails stay read-only (-EACCES).
     int ChangeOwnerOrMode(const std::string& path);
+
+    // The files still open with changes the phone does not hold, as "Folder/name".
+    std::vector<std::string> UnsentFiles();
 
     enum Section { kAudios, kImages, kVideos, kJava, kCustom, kSectionCount };
 
@@ -126,8 +134,8 @@ class PhoneFs {
     };
     struct Place;
     struct Meta {
-        uint64_t size = 0;
-        bool sizeKnown = false;
+        uint64_t size = 0;       // shown: the open copy's while it has changes
+        uint64_t phoneSize = 0;  // what the phone holds, as far as a transfer showed
         time_t mtime = 0;
     };
 
@@ -148,6 +156,9 @@ class PhoneFs {
                   const std::vector<uint8_t>& bytes);
     int RemoveJavaApp(int slot);
     void NoteSize(const Target& target, uint64_t size, bool touched);
+    void NotePhoneHolds(const Target& target, uint64_t size, bool touched);
+    // The last handle closed on changes the phone did not take. Catalog lock held.
+    void DropChanges(const OpenFile& file);
     uint64_t NewHandle(std::shared_ptr<OpenFile> file, bool writable, bool append = false);
     bool FindHandle(uint64_t id, Handle* handle);
     void KeepCopies();

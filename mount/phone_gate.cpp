@@ -1,19 +1,31 @@
 #include "mount/phone_gate.h"
 
 LinkResult PhoneGate::Session::Note(LinkResult result) {
-    if (StoppedAnswering(result)) gate_.gone_.store(result);
+    if (StoppedAnswering(result)) {
+        gate_.gone_.store(result);
+        PhoneGone();
+    }
     return result;
 }
 
+bool PhoneGate::Session::PhoneGone() {
+    if (!gate_.Gone()) return false;
+    if (!gate_.letGo_) {
+        gate_.letGo_ = true;
+        gate_.phone_.LetGo();
+    }
+    return true;
+}
+
 FolderListing PhoneGate::Session::List(std::string_view folder) {
-    if (gate_.Gone()) return {{}, gate_.gone_.load()};
+    if (PhoneGone()) return {{}, gate_.gone_.load()};
     FolderListing listing = gate_.phone_.List(folder);
     Note(listing.result);
     return listing;
 }
 
 FileDownload PhoneGate::Session::Get(std::string_view folder, std::string_view name) {
-    if (gate_.Gone()) return {{}, gate_.gone_.load()};
+    if (PhoneGone()) return {{}, gate_.gone_.load()};
     FileDownload download = gate_.phone_.Get(folder, name);
     Note(download.result);
     return download;
@@ -21,11 +33,11 @@ FileDownload PhoneGate::Session::Get(std::string_view folder, std::string_view n
 
 LinkResult PhoneGate::Session::Put(std::string_view folder, std::string_view name,
                                    std::span<const uint8_t> data) {
-    if (gate_.Gone()) return gate_.gone_.load();
+    if (PhoneGone()) return gate_.gone_.load();
     return Note(gate_.phone_.Put(folder, name, data));
 }
 
 LinkResult PhoneGate::Session::Delete(std::string_view folder, std::string_view name) {
-    if (gate_.Gone()) return gate_.gone_.load();
+    if (PhoneGone()) return gate_.gone_.load();
     return Note(gate_.phone_.Delete(folder, name));
 }

@@ -22,6 +22,9 @@ class PhoneFiles {
     virtual LinkResult Put(std::string_view folder, std::string_view name,
                            std::span<const uint8_t> data) = 0;
     virtual LinkResult Delete(std::string_view folder, std::string_view name) = 0;
+    // The phone stopped answering and will not be asked again: free the port now, so that the
+    // next mount (or any other program) can open it before this one is unmounted.
+    virtual void LetGo() {}
 };
 
 // PhoneFiles over a connected PhoneLink.
@@ -39,6 +42,7 @@ class LinkedPhoneFiles : public PhoneFiles {
     LinkResult Delete(std::string_view folder, std::string_view name) override {
         return link_.Delete(folder, name);
     }
+    void LetGo() override { link_.Disconnect(); }
 
   private:
     PhoneLink& link_;
@@ -63,6 +67,8 @@ class PhoneGate {
 
       private:
         LinkResult Note(LinkResult result);
+        // True once the phone has stopped answering; the first time, lets go of it.
+        bool PhoneGone();
         PhoneGate& gate_;
         std::lock_guard<std::mutex> held_;
     };
@@ -70,9 +76,13 @@ class PhoneGate {
     // True once an operation ended with the phone no longer answering; it stays so for the
     // life of the mount (unmount and mount again once the phone is back). Any thread, no lock.
     bool Gone() const { return gone_.load() != LinkResult::Ok; }
+    // The phone was found silent elsewhere (the link's keep-alive): calls from now on fail at
+    // once, and the next one lets go of the phone. Any thread, never waits.
+    void NoteStopped(LinkResult result) { gone_.store(result); }
 
   private:
     PhoneFiles& phone_;
-    std::mutex mutex_;  // held by the open Session: one caller on the phone at a time
+    std::mutex mutex_;    // held by the open Session: one caller on the phone at a time
+    bool letGo_ = false;  // guarded by mutex_
     std::atomic<LinkResult> gone_{LinkResult::Ok};  // what ended the phone, Ok while it answers
 };

@@ -66,6 +66,7 @@ const char kUsage[] =
     "  --silent-after N    answer the first N requests only\n"
     "  --hangup-after N    answer N requests, then close the line\n"
     "  --busy N            answer the first N list, download and delete requests busy\n"
+    "  --refuse-overwrite  refuse the last packet of an upload over an existing file\n"
     "  --truncate-after N  cut the Nth reply short\n"
     "  --garbage-after N   send random bytes for the Nth reply\n";
 
@@ -135,6 +136,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             o->behaviour.shortImei = true;
         else if (arg == "--busy")
             ok = number(&o->behaviour.busy);
+        else if (arg == "--refuse-overwrite")
+            o->behaviour.refuseOverwrite = true;
         else if (arg == "--silent")
             o->faults.silent = true;
         else if (arg == "--silent-after")

@@ -580,6 +580,10 @@ Bytes Phone::EndUploadPacket(bool blockEnds, bool final) {
         u.writer.reset();  // and with it the partial file
         return Complain("upload of " + u.name + ": " + u.failure, kBadRequest);
     }
+    if (behaviour_.refuseOverwrite && store_.Read(u.folder, u.name)) {
+        u.writer.reset();
+        return BareReply(kForbidden);
+    }
     // Held here so that Reset, which drops the writer, cannot end it before Finish.
     std::shared_ptr<BlockWriter> writer = std::move(u.writer);
     if (!writer || !writer->Finish()) return BareReply(kNotFound);

@@ -22,6 +22,8 @@ struct PhoneBehaviour {
     bool obexError = false;  // answer "AT*EOBEX" with ERROR
     bool shortImei = false;  // answer "AT+CGSN" with 32 bytes only
     int busy = 0;            // answer the first N list, download and delete requests "busy"
+    // Refuse the final packet of an upload over an existing file, keeping the old file.
+    bool refuseOverwrite = false;
     // Echo the request's sequence byte, escaped, among the first download reply's frame
     // bytes, as the acknowledgement replies do.
     bool echoSequence = false;

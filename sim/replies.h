@@ -22,6 +22,7 @@ constexpr size_t kContinuationHeader = 4;
 constexpr uint8_t kContinue = 0x90;
 constexpr uint8_t kSuccess = 0xA0;
 constexpr uint8_t kBadRequest = 0xC0;
+constexpr uint8_t kForbidden = 0xC3;
 constexpr uint8_t kNotFound = 0xC4;
 constexpr uint8_t kUnavailable = 0xD3;
 

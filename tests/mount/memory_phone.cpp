@@ -30,9 +30,15 @@ void MemoryPhone::CutListingsAt(size_t count) {
     listingBound_ = count;
 }
 
-void MemoryPhone::RefuseUploads(LinkResult result) {
+void MemoryPhone::RefuseUploads(LinkResult result, bool keepsPart) {
     std::lock_guard<std::mutex> held(mutex_);
     uploadFailure_ = result;
+    keepsPart_ = keepsPart;
+}
+
+void MemoryPhone::RefuseOverwrites() {
+    std::lock_guard<std::mutex> held(mutex_);
+    refuseOverwrites_ = true;
 }
 
 void MemoryPhone::HoldDownloads() {
@@ -54,6 +60,16 @@ bool MemoryPhone::WaitForHeldDownload() {
 int MemoryPhone::Requests() const {
     std::lock_guard<std::mutex> held(mutex_);
     return requests_;
+}
+
+int MemoryPhone::LettingsGo() const {
+    std::lock_guard<std::mutex> held(mutex_);
+    return lettingsGo_;
+}
+
+void MemoryPhone::LetGo() {
+    std::lock_guard<std::mutex> held(mutex_);
+    ++lettingsGo_;
 }
 
 FolderListing MemoryPhone::List(std::string_view folder) {
@@ -93,8 +109,16 @@ LinkResult MemoryPhone::Put(std::string_view folder, std::string_view name,
     std::lock_guard<std::mutex> held(mutex_);
     ++requests_;
     if (failure_ != LinkResult::Ok) return failure_;
-    if (uploadFailure_ != LinkResult::Ok) return uploadFailure_;
-    folders_[std::string(folder)][std::string(name)] = Bytes(data.begin(), data.end());
+    if (uploadFailure_ != LinkResult::Ok) {
+        if (keepsPart_) {
+            folders_[std::string(folder)][std::string(name)] =
+                Bytes(data.begin(), data.begin() + static_cast<long>(data.size() / 2));
+        }
+        return uploadFailure_;
+    }
+    auto& files = folders_[std::string(folder)];
+    if (refuseOverwrites_ && files.count(std::string(name))) return LinkResult::Refused;
+    files[std::string(name)] = Bytes(data.begin(), data.end());
     return LinkResult::Ok;
 }
 

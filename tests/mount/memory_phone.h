@@ -1,5 +1,6 @@
 // A phone in memory for the mount's tests: folders of named byte strings, a switch that makes
-// it stop answering, and a switch that holds every download until released.
+// it stop answering, one that refuses overwrites, and one that holds every download until
+// released.
 #pragma once
 
 #include <condition_variable>
@@ -24,19 +25,25 @@ class MemoryPhone : public PhoneFiles {
     void StopAnswering(LinkResult result = LinkResult::NoReply);
     // Listings end Cut after count names, as the link ends one that reached its bound.
     void CutListingsAt(size_t count);
-    // Uploads end with result after the phone has taken nothing.
-    void RefuseUploads(LinkResult result);
+    // Uploads end with result after the phone has taken nothing, or with keepsPart, after it
+    // stored the first half under the name (as a phone that writes as it receives).
+    void RefuseUploads(LinkResult result, bool keepsPart = false);
+    // Uploads over an existing name are refused at their end; the old file stays.
+    void RefuseOverwrites();
     // Downloads wait until ReleaseDownloads; WaitForHeldDownload returns once one waits.
     void HoldDownloads();
     void ReleaseDownloads();
     bool WaitForHeldDownload();
     int Requests() const;
+    // How often the mount let go of the phone.
+    int LettingsGo() const;
 
     FolderListing List(std::string_view folder) override;
     FileDownload Get(std::string_view folder, std::string_view name) override;
     LinkResult Put(std::string_view folder, std::string_view name,
                    std::span<const uint8_t> data) override;
     LinkResult Delete(std::string_view folder, std::string_view name) override;
+    void LetGo() override;
 
   private:
     mutable std::mutex mutex_;  // everything below
@@ -44,8 +51,11 @@ class MemoryPhone : public PhoneFiles {
     std::map<std::string, std::map<std::string, Bytes>> folders_;
     LinkResult failure_ = LinkResult::Ok;
     LinkResult uploadFailure_ = LinkResult::Ok;
+    bool refuseOverwrites_ = false;
+    bool keepsPart_ = false;
     size_t listingBound_ = SIZE_MAX;
     bool holding_ = false;
     int waiting_ = 0;
     int requests_ = 0;
+    int lettingsGo_ = 0;
 };

@@ -104,6 +104,11 @@ class MountTest : public ::testing::Test {
     // zorvak-mount to end; its exit status, or -1 when it had to be killed.
     int Unmount() {
         std::system(("fusermount3 -u -z '" + mnt_.string() + "' 2>/dev/null").c_str());
+        return WaitForExit();
+    }
+
+    // Waits for zorvak-mount to end; its exit status, or -1 when it had to be killed.
+    int WaitForExit() {
         int status = 0;
         auto deadline = std::chrono::steady_clock::now() + kPatience;
         pid_t ended = 0;
@@ -334,4 +339,82 @@ TEST_F(MountTest, AConnectionThatFailsSaysWhyAndMountsNothing) {
         EXPECT_EQ(mount.out.substr(0, c.message.size()), c.message) << mount.out;
         EXPECT_FALSE(Mounted());
     }
+}
+
+// A phone that refuses an upload over a file it holds keeps that file, and the mount shows it.
+TEST_F(MountTest, ARefusedOverwriteKeepsThePhonesFile) {
+    WriteBytes(dir_.path() / "new.bin", RandomBytes(5000, 5));
+    const std::string original = ReadFileBytes(store_ / "Audios/Doorbell.mid");
+    ASSERT_NO_FATAL_FAILURE(Mount({"--refuse-overwrite"}));
+    ASSERT_EQ(Run("cat \"$M/Audios/Doorbell.mid\" >/dev/null").status, 0);
+    Shell cp = Run("cp new.bin \"$M/Audios/Doorbell.mid\"");
+    EXPECT_NE(cp.status, 0);
+    EXPECT_NE(cp.out.find("Input/output error"), std::string::npos) << cp.out;
+    EXPECT_EQ(ReadFileBytes(store_ / "Audios/Doorbell.mid"), original);
+    EXPECT_EQ(Run("cp \"$M/Audios/Doorbell.mid\" back.mid").status, 0);
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "back.mid"), original);
+    EXPECT_EQ(Run("stat -c %s \"$M/Audios/Doorbell.mid\"").out,
+              std::to_string(original.size()) + "\n");
+    // A new name is no overwrite: the same phone takes it.
+    EXPECT_EQ(Run("cp new.bin \"$M/Audios/New.bin\"").status, 0);
+    EXPECT_EQ(ReadFileBytes(store_ / "Audios/New.bin"), ReadFileBytes(dir_.path() / "new.bin"));
+}
+
+// One byte past the mount's limit: cp fails, and nothing reaches the phone under either name.
+TEST_F(MountTest, AFilePastTheSizeLimitIsNotStoredCut) {
+    const std::string original = ReadFileBytes(store_ / "Audios/Chime.wav");
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    ASSERT_EQ(Run("head -c 67108865 /dev/urandom >big.bin").status, 0);
+    for (const char* name : {"Big.bin", "Chime.wav"}) {
+        Shell cp = Run(std::string("cp big.bin \"$M/Audios/") + name + "\"");
+        EXPECT_NE(cp.status, 0) << name;
+        EXPECT_NE(cp.out.find("File too large"), std::string::npos) << name << ": " << cp.out;
+    }
+    EXPECT_FALSE(fs::exists(store_ / "Audios/Big.bin"));
+    EXPECT_EQ(ReadFileBytes(store_ / "Audios/Chime.wav"), original);
+    EXPECT_EQ(Run("ls \"$M/Audios\" | grep -c Big").out, "0\n");
+}
+
+TEST_F(MountTest, ARefusedTruncationKeepsTheSizeThePhoneHolds) {
+    const std::string original = ReadFileBytes(store_ / "Audios/Ringing.mid");
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    ASSERT_EQ(Run("cat \"$M/Audios/Ringing.mid\" >/dev/null").status, 0);
+    EXPECT_NE(Run("truncate -s 0 \"$M/Audios/Ringing.mid\"").status, 0);
+    EXPECT_EQ(Run("stat -c %s \"$M/Audios/Ringing.mid\"").out,
+              std::to_string(original.size()) + "\n");
+    EXPECT_EQ(ReadFileBytes(store_ / "Audios/Ringing.mid"), original);
+}
+
+// A phone file named as the mount's thumbnail folder shows beside it, and copies out with it.
+TEST_F(MountTest, APhoneFileNamedDotThumbnailsShowsApart) {
+    WriteBytes(store_ / "Images/.thumbnails", "not a folder");
+    WriteBytes(store_ / "Images/Thumbnails/.thumbnails.jpg", "its thumbnail");
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    EXPECT_EQ(Run("LC_ALL=C ls -A \"$M/Images\" | grep thumbnails").out,
+              "%2Ethumbnails\n.thumbnails\n");
+    Shell copy = Run("cp -r \"$M/Images\" out");
+    EXPECT_EQ(copy.status, 0) << copy.out;
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "out/%2Ethumbnails"), "not a folder");
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "out/.thumbnails"));
+}
+
+TEST_F(MountTest, SigtermUnmountsAndExitsZero) {
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    ASSERT_EQ(Run("ls \"$M/Audios\" >/dev/null").status, 0);
+    ASSERT_EQ(kill(mountPid_, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(), 0) << ReadFileBytes(dir_.path() / "mount.log");
+    EXPECT_TRUE(sim_.WaitForRequest(kClosingPacket));
+    EXPECT_FALSE(Mounted());
+}
+
+// Once the phone has been found silent the port is free: a mount started the moment the
+// unmount returns opens it (and then finds the phone silent), never "in use".
+TEST_F(MountTest, ThePortIsFreeWhenTheUnmountReturns) {
+    ASSERT_NO_FATAL_FAILURE(Mount({"--silent-after", "7"}));
+    ASSERT_NE(Run("ls \"$M/Audios\"").status, 0);
+    Shell again = Run("fusermount3 -u \"$M\" && " + std::string(ZORVAK_MOUNT) +
+                      " --timeout 1 --port " + sim_.path() + " \"$M\"");
+    EXPECT_EQ(again.status, 3) << again.out;
+    EXPECT_EQ(again.out.find("in use"), std::string::npos) << again.out;
+    EXPECT_EQ(WaitForExit(), 0);
 }

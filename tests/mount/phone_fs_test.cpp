@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -160,7 +161,8 @@ TEST_F(PhoneFsTest, WritesAtAnyOffsetAndSharedByTwoWriters) {
 
 TEST_F(PhoneFsTest, AFailedUploadIsAnErrorOfCloseAndLeavesNoFile) {
     for (LinkResult failure : {LinkResult::Refused, LinkResult::BrokenOff}) {
-        phone.RefuseUploads(failure);
+        // A phone that kept part of a refused file: the mount made that name, and removes it.
+        phone.RefuseUploads(failure, failure == LinkResult::Refused);
         EXPECT_EQ(WriteAll("/Audios/Lost.mid", "data"), -EIO);
         EXPECT_FALSE(phone.Holds("Audios", "Lost.mid"));
     }
@@ -253,6 +255,7 @@ TEST_F(PhoneFsTest, AGonePhoneFailsEveryCallAtOnceAndTheRootStillAnswers) {
     EXPECT_EQ(fs.Unlink("/Audios/Beep.wav"), -EIO);
     EXPECT_EQ(WriteAll("/Custom/SMS Tone 2.mid", "x"), -EIO);
     EXPECT_EQ(phone.Requests(), requests);  // nobody waited on the phone again
+    EXPECT_EQ(phone.LettingsGo(), 1);       // the port is free for the next mount at once
     EXPECT_EQ(List("/"), (Names{"Audios", "Images", "Videos", "Java", "Custom"}));
     EXPECT_EQ(fs.GetAttributes("/Custom", nullptr, &st), 0);
 }
@@ -270,4 +273,156 @@ TEST_F(PhoneFsTest, ASlowDownloadDoesNotHoldTheRoot) {
     phone.ReleaseDownloads();
     reader.join();
     EXPECT_EQ(content, "beep");
+}
+
+// The link's keep-alive found the phone silent: the next call asks nothing and frees the port.
+TEST_F(PhoneFsTest, APhoneFoundSilentElsewhereIsLetGoByTheNextCall) {
+    gate.NoteStopped(LinkResult::NoReply);
+    std::vector<std::string> names;
+    EXPECT_EQ(fs.ReadDirectory("/Audios", &names), -EIO);
+    EXPECT_EQ(ReadAll("/Custom/SMS Tone 1.mid"), "<errno 5>");
+    EXPECT_EQ(phone.Requests(), 0);
+    EXPECT_EQ(phone.LettingsGo(), 1);
+}
+
+// An upload over a name the phone held, refused or broken off: the phone's file stays, and
+// the mount shows it again (content and size) once the writer has closed.
+TEST(PhoneFsRefusalTest, AFailedOverwriteKeepsThePhonesFile) {
+    for (bool brokenOff : {false, true}) {
+        MemoryPhone phone;
+        phone.Store("Audios", "Keep.mid", "original");
+        PhoneGate gate{phone};
+        PhoneFs fs{gate, MountSettings{}};
+        uint64_t handle = 0;
+        char buffer[16];
+        ASSERT_EQ(fs.Open("/Audios/Keep.mid", O_RDONLY, &handle), 0);
+        ASSERT_EQ(fs.Read(handle, buffer, sizeof buffer, 0), 8);
+        fs.Release(handle);
+        if (brokenOff) {
+            phone.RefuseUploads(LinkResult::BrokenOff);
+        } else {
+            phone.RefuseOverwrites();
+        }
+
+        const std::string text = "a longer replacement";
+        ASSERT_EQ(fs.Create("/Audios/Keep.mid", O_WRONLY | O_CREAT | O_TRUNC, &handle), 0);
+        EXPECT_EQ(fs.Write(handle, text.data(), text.size(), 0), static_cast<int>(text.size()));
+        EXPECT_EQ(fs.Flush(handle), -EIO) << brokenOff;
+        fs.Release(handle);
+        EXPECT_EQ(phone.Stored("Audios", "Keep.mid"), "original") << brokenOff;
+        if (brokenOff) continue;  // and the mount fails at once from now on
+        struct stat st {};
+        ASSERT_EQ(fs.GetAttributes("/Audios/Keep.mid", nullptr, &st), 0);
+        EXPECT_EQ(st.st_size, 8);
+        ASSERT_EQ(fs.Open("/Audios/Keep.mid", O_RDONLY, &handle), 0);
+        EXPECT_EQ(fs.Read(handle, buffer, sizeof buffer, 0), 8);
+        EXPECT_EQ(std::string(buffer, 8), "original");
+        fs.Release(handle);
+    }
+}
+
+// cp of a file past the limit: the write fails, and close sends nothing, over a new name or an
+// existing one; the name shows what the phone holds.
+TEST_F(PhoneFsTest, AWritePastTheLimitUploadsNothing) {
+    MountSettings small;
+    small.maxFileSize = 8;
+    PhoneFs bounded(gate, small);
+    struct Case {
+        std::string path, name;
+        off_t shownAfter;
+    } cases[] = {{"/Audios/Big.wav", "Big.wav", -1}, {"/Audios/Beep.wav", "Beep.wav", 4}};
+    for (const Case& c : cases) {
+        uint64_t handle = 0;
+        if (c.shownAfter >= 0) {  // the size known from a download
+            char buffer[8];
+            ASSERT_EQ(bounded.Open(c.path, O_RDONLY, &handle), 0);
+            ASSERT_EQ(bounded.Read(handle, buffer, sizeof buffer, 0), 4);
+            bounded.Release(handle);
+        }
+        std::string before = phone.Stored("Audios", c.name);
+        ASSERT_EQ(bounded.Create(c.path, O_WRONLY | O_CREAT | O_TRUNC, &handle), 0);
+        int requests = phone.Requests();
+        EXPECT_EQ(bounded.Write(handle, "12345678", 8, 0), 8);
+        EXPECT_EQ(bounded.Write(handle, "9", 1, 8), -EFBIG);
+        EXPECT_EQ(bounded.Flush(handle), -EFBIG) << c.path;
+        bounded.Release(handle);
+        EXPECT_EQ(phone.Requests(), requests) << c.path << ": something was sent";
+        EXPECT_EQ(phone.Stored("Audios", c.name), before) << c.path;
+        struct stat st {};
+        int found = bounded.GetAttributes(c.path, nullptr, &st);
+        if (c.shownAfter < 0) {
+            EXPECT_EQ(found, -ENOENT) << c.path;
+        } else {
+            ASSERT_EQ(found, 0);
+            EXPECT_EQ(st.st_size, c.shownAfter) << c.path;
+        }
+    }
+}
+
+// The phone cannot hold an empty file: a truncation to 0 fails, by path or through a handle,
+// and the size shown stays the phone's.
+// A refused write into a file opened without O_TRUNC: close sends nothing, and the next
+// writer starts from the phone's file.
+TEST_F(PhoneFsTest, AWritePastTheLimitSpoilsOnlyThatOpening) {
+    MountSettings small;
+    small.maxFileSize = 8;
+    PhoneFs bounded(gate, small);
+    uint64_t handle = 0;
+    ASSERT_EQ(bounded.Open("/Audios/Beep.wav", O_WRONLY, &handle), 0);
+    EXPECT_EQ(bounded.Write(handle, "123456789", 9, 0), -EFBIG);
+    EXPECT_EQ(bounded.Flush(handle), -EFBIG);
+    bounded.Release(handle);
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep");
+    ASSERT_EQ(bounded.Open("/Audios/Beep.wav", O_WRONLY | O_APPEND, &handle), 0);
+    EXPECT_EQ(bounded.Write(handle, "!", 1, 0), 1);
+    EXPECT_EQ(bounded.Flush(handle), 0);
+    bounded.Release(handle);
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep!");
+}
+
+TEST_F(PhoneFsTest, ARefusedTruncationLeavesTheSizeThePhoneHolds) {
+    ASSERT_EQ(ReadAll("/Audios/Beep.wav"), "beep");
+    uint64_t handle = 0;
+    EXPECT_EQ(fs.Truncate("/Audios/Beep.wav", nullptr, 0), -EIO);
+    ASSERT_EQ(fs.Open("/Audios/Beep.wav", O_WRONLY, &handle), 0);
+    EXPECT_EQ(fs.Truncate("", &handle, 0), 0);
+    EXPECT_EQ(fs.Flush(handle), -EIO);
+    fs.Release(handle);
+    struct stat st {};
+    ASSERT_EQ(fs.GetAttributes("/Audios/Beep.wav", nullptr, &st), 0);
+    EXPECT_EQ(st.st_size, 4);
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep");
+    EXPECT_EQ(ReadAll("/Audios/Beep.wav"), "beep");
+}
+
+TEST_F(PhoneFsTest, APhoneFileNamedLikeTheThumbnailFolderShowsApart) {
+    for (const char* folder : {"Images", "Videos"}) {
+        phone.Store(folder, ".thumbnails", "odd");
+        std::string root = std::string("/") + folder;
+        Names names = List(root);
+        EXPECT_EQ(std::count(names.begin(), names.end(), ".thumbnails"), 1) << folder;
+        EXPECT_EQ(std::count(names.begin(), names.end(), "%2Ethumbnails"), 1) << folder;
+        struct stat st {};
+        ASSERT_EQ(fs.GetAttributes(root + "/.thumbnails", nullptr, &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+        EXPECT_EQ(ReadAll(root + "/%2Ethumbnails"), "odd");
+        EXPECT_EQ(fs.Unlink(root + "/%2Ethumbnails"), 0);
+        EXPECT_FALSE(phone.Holds(folder, ".thumbnails"));
+    }
+}
+
+TEST_F(PhoneFsTest, UnsentFilesAreTheOpenOnesWithChangesThePhoneLacks) {
+    uint64_t written = 0, read = 0;
+    ASSERT_EQ(fs.Create("/Audios/New.mid", O_WRONLY | O_CREAT, &written), 0);
+    ASSERT_EQ(fs.Open("/Audios/Beep.wav", O_RDONLY, &read), 0);
+    EXPECT_EQ(fs.Write(written, "x", 1, 0), 1);
+    EXPECT_EQ(fs.UnsentFiles(), Names{"Audios/New.mid"});
+    phone.RefuseUploads(LinkResult::Refused);
+    EXPECT_EQ(fs.Flush(written), -EIO);
+    EXPECT_EQ(fs.UnsentFiles(), Names{"Audios/New.mid"});
+    phone.RefuseUploads(LinkResult::Ok);
+    EXPECT_EQ(fs.Flush(written), 0);
+    EXPECT_EQ(fs.UnsentFiles(), Names{});
+    fs.Release(written);
+    fs.Release(read);
 }
