@@ -60,7 +60,8 @@ void ShowSelectionWithoutFocus(QWidget* widget) {
 
 }  // namespace
 
-CFileListCtrl::CFileListCtrl(QWidget* parent) : QListWidget(parent), m_link(&DefaultLink()) {
+CFileListCtrl::CFileListCtrl(QWidget* parent, PictureDecoder::DecodeFunction decode)
+    : QListWidget(parent), m_link(&DefaultLink()), m_decoder(std::move(decode)) {
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);  // auto-arrange
@@ -102,6 +103,8 @@ void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
 
 void CFileListCtrl::StopLoaders() {
     RequestLoaderStop();
+    // A loader waiting for its picture stops waiting; the decode is left to the decoder.
+    m_decoder.Wake();
     EndLoader();
     // Any other background thread (a transfer worker) ends its run before the list changes.
     UiLock(kLockThumb)->Wait();
@@ -180,7 +183,7 @@ bool CFileListCtrl::FillFolder(int category) {
 void CFileListCtrl::StartLoader(LoaderJob job) {
     job.token = LoaderRunToken.load();
     job.category = m_category;
-    m_loader = std::make_unique<ListLoader>(*m_link, std::move(job));
+    m_loader = std::make_unique<ListLoader>(*m_link, m_decoder, std::move(job));
     ListLoader* loader = m_loader.get();
     connect(loader, &ListLoader::ThumbnailReady, this, &CFileListCtrl::ApplyThumbnail);
     connect(loader, &ListLoader::JavaItemReady, this, &CFileListCtrl::ApplyJavaItem);

@@ -1,7 +1,9 @@
 // The file list (control 1004): one view at a time of the phone's files, in icon mode.
 //
-// Ownership: the list owns its three image lists, its drop target, the JavaSlotTable and the
-// background loader of the view shown (lists/loaders.h), which it starts, stops and joins. The
+// Ownership: the list owns its three image lists, its drop target, the JavaSlotTable, the
+// thumbnails' decoder (lists/picture_decoder.h) and the background loader of the view shown
+// (lists/loaders.h), which it starts, stops and joins. Stopping a loader never waits for a
+// decode: the decode it gave up ends on the decoder's thread, joined when the list goes. The
 // loader never touches the widget: it works on a snapshot taken here and hands every change
 // back as a queued signal that carries its run token; a change is applied only while that
 // token is current.
@@ -27,6 +29,7 @@
 #include "lists/drop_handler.h"
 #include "lists/image_list.h"
 #include "lists/loaders.h"
+#include "lists/picture_decoder.h"
 #include "lists/while_answering.h"
 
 class PhoneLink;
@@ -38,7 +41,9 @@ class CFileListCtrl : public QListWidget {
     Q_OBJECT
 
   public:
-    explicit CFileListCtrl(QWidget* parent = nullptr);
+    // decode turns a thumbnail's bytes into its picture, on the decoder's thread.
+    explicit CFileListCtrl(QWidget* parent = nullptr,
+                           PictureDecoder::DecodeFunction decode = DecodePhonePicture);
     // Stops the loader first, so that no background thread uses the list afterwards.
     ~CFileListCtrl() override;
 
@@ -65,7 +70,8 @@ class CFileListCtrl : public QListWidget {
     bool IsAskingPhone() const { return m_askingPhone; }
 
     // Stops the view's loader and joins it, then returns when no background thread holds
-    // "Thumb"; no loader changes the list afterwards.
+    // "Thumb"; no loader changes the list afterwards. A thumbnail being decoded is not waited
+    // for.
     void StopLoaders();
 
     // The index in m_audioImages of the icon for a sound file of that name.
@@ -178,6 +184,7 @@ class CFileListCtrl : public QListWidget {
     int m_category = None;
     PhoneLink* m_link;  // the window's link to the phone
     bool m_askingPhone = false;
+    PictureDecoder m_decoder;              // outlives every loader
     std::unique_ptr<ListLoader> m_loader;  // the view's loader, until StopLoaders joins it
     char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
     int m_javaSlots[kJavaSlotRows] = {};

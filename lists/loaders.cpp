@@ -6,7 +6,7 @@
 #include "lists/image_library.h"
 #include "lists/java_descriptor.h"
 #include "lists/listing_walk.h"
-#include "lists/phone_picture.h"
+#include "lists/picture_decoder.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
@@ -25,7 +25,8 @@ bool RunIsCurrent(uint64_t token) {
 
 }  // namespace
 
-ListLoader::ListLoader(PhoneLink& link, LoaderJob job) : m_link(link), m_job(std::move(job)) {
+ListLoader::ListLoader(PhoneLink& link, PictureDecoder& decoder, LoaderJob job)
+    : m_link(link), m_decoder(decoder), m_job(std::move(job)) {
     qRegisterMetaType<LoaderOutcome>();
 }
 
@@ -41,6 +42,7 @@ bool ListLoader::Start() {
 
 void ListLoader::Cancel() {
     RequestLoaderStop();
+    m_decoder.Wake();
 }
 
 void ListLoader::Wait() {
@@ -90,6 +92,14 @@ std::vector<uint8_t> ListLoader::Fetch(const char* folder, const std::string& fi
     return download.result == LinkResult::Ok ? std::move(download.bytes) : std::vector<uint8_t>();
 }
 
+std::optional<QImage> ListLoader::Decode(std::vector<uint8_t> bytes) {
+    const uint64_t token = m_job.token;
+    std::optional<QImage> picture = m_decoder.Decode(
+        std::move(bytes), kThumbnailCell, [token] { return token == LoaderRunToken.load(); });
+    if (!picture) m_outcome = LoaderOutcome::Stopped;
+    return picture;
+}
+
 void ListLoader::ThumbnailLoader() {
     const char* folder = FolderOfCategory(m_job.category);
     const int total = static_cast<int>(m_job.itemTexts.size());
@@ -105,10 +115,12 @@ void ListLoader::ThumbnailLoader() {
             std::vector<uint8_t> bytes = Fetch(folder, path, &stopped);
             if (stopped) return;
             if (!bytes.empty()) {
-                QImage picture = DecodePhonePicture(bytes.data(), bytes.size(), kThumbnailCell);
+                std::optional<QImage> picture = Decode(std::move(bytes));
+                // Given up for a newer view: not kept, so that it is asked for again.
+                if (!picture) return;
                 // A thumbnail that does not decode leaves the item its category icon; it is
                 // not asked for again in this connection.
-                if (!picture.isNull()) cell = FitIntoCell(picture, kThumbnailCell);
+                if (!picture->isNull()) cell = FitIntoCell(*picture, kThumbnailCell);
                 StoreThumbnail(folder, name, cell);
             }
         }

@@ -5,6 +5,9 @@
 // A ListLoader has no widgets. The file list owns it: it starts one per view, connects its
 // signals, and stops and joins it (StopLoaders) before anything else changes the list or talks
 // to the phone. The loader never touches the list; it works on the snapshot in its LoaderJob.
+// Thumbnails are decoded on the list's PictureDecoder, not on the loader's thread, so that a
+// stop never waits for a decode: the loader stops waiting for the picture as soon as its run is
+// no longer current.
 //
 // Threads: construct, Start, Cancel, Wait and destroy on the GUI thread. The signals are
 // emitted on the loader's thread; connect them queued (the default for a receiver on the GUI
@@ -23,11 +26,13 @@
 #include <QImage>
 #include <QObject>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 class PhoneLink;
+class PictureDecoder;
 
 struct LoaderJob {
     uint64_t token = 0;                 // LoaderRunToken when the job was made
@@ -44,15 +49,15 @@ class ListLoader : public QObject {
     Q_OBJECT
 
   public:
-    ListLoader(PhoneLink& link, LoaderJob job);
+    ListLoader(PhoneLink& link, PictureDecoder& decoder, LoaderJob job);
     // Asks the run to stop and joins it.
     ~ListLoader() override;
 
     // Starts ThumbnailLoader (Images, Videos) or JavaNameLoader (Java) on the loader's own
     // thread; false when no thread could be made. Once per loader.
     bool Start();
-    // Asks the run to stop after its item in progress (RequestLoaderStop: every run started
-    // before stops). Returns at once.
+    // Asks the run to stop after its phone request in progress (RequestLoaderStop: every run
+    // started before stops); a decode it waits for is given up. Returns at once.
     void Cancel();
     // Returns when the run has ended (at once when it never started). Never call it while
     // holding "Thumb" or "LG".
@@ -81,9 +86,13 @@ class ListLoader : public QObject {
     void EmitIfCurrent(Signal signal, Args... args);
     // The bytes of file in folder, under "LG". *stopped: the phone stopped answering.
     std::vector<uint8_t> Fetch(const char* folder, const std::string& file, bool* stopped);
+
+    // The picture decoded from bytes, or nullopt when the run stopped meanwhile.
+    std::optional<QImage> Decode(std::vector<uint8_t> bytes);
     void Run();
 
     PhoneLink& m_link;
+    PictureDecoder& m_decoder;
     LoaderJob m_job;
     std::thread m_thread;
     LoaderOutcome m_outcome = LoaderOutcome::Stopped;  // written by the run, read after Wait

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6gui6 libgl-dev libxcb1-dev qt6-serialport-dev
-    libdevil-dev libminizip-dev zlib1g-dev
+    libdevil-dev libjpeg-dev libminizip-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils python3 python3-pil
     libcli11-dev nlohmann-json3-dev help2man

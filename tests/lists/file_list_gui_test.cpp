@@ -4,15 +4,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "../app/phone_sim_fixture.h"
+#include "empty_scans_jpeg.h"
 #include "link/connection.h"
 #include "lists/category_list.h"
 #include "lists/custom_tones.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
 #include "lists/phone_picture.h"
+#include "lists/picture_decoder.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
@@ -85,7 +90,8 @@ class FileListGuiTest : public QObject {
 
     // Serves files and connects; false (the test skips) when the simulator is missing.
     // A line paced to a baud rate keeps a loader busy long enough to be interrupted.
-    bool Connect(const QList<StoreFile>& files, const QStringList& options = {}) {
+    bool Connect(const QList<StoreFile>& files, const QStringList& options = {},
+                 PictureDecoder::DecodeFunction decode = DecodePhonePicture) {
         if (PhoneSim::Binary().isEmpty()) return false;
         m_store = std::make_unique<QTemporaryDir>();
         if (!WriteStore(m_store->path(), files)) return false;
@@ -96,7 +102,7 @@ class FileListGuiTest : public QObject {
         }
         QByteArray port = m_sim.Port().toUtf8();
         if (PhoneConnect(port.constData()) != kConnected) return false;
-        m_list = std::make_unique<CFileListCtrl>();
+        m_list = std::make_unique<CFileListCtrl>(nullptr, std::move(decode));
         m_list->InitFileList();
         return true;
     }
@@ -255,6 +261,8 @@ class FileListGuiTest : public QObject {
             {"Images/Thumbnails/c.jpg.jpg", huge},
             {"Images/Thumbnails/d.jpg.jpg", "/* XPM */\nstatic char* x[] = {\"1 1 1 1\"};"},
             {"Images/Thumbnails/e.jpg.jpg", MakeJpeg(40, 30, Qt::red)},
+            {"Images/f.jpg", "jpg"},
+            {"Images/Thumbnails/f.jpg.jpg", empty_scans::Picture(4096, 10000)},
         };
         if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
         m_list->ShowCategory(Images);
@@ -262,6 +270,59 @@ class FileListGuiTest : public QObject {
         QVERIFY(m_list->ItemImage(4) > m_list->VideoIcon());
         m_list->ShowCategory(Audios);
         QCOMPARE(m_list->count(), 1);
+    }
+
+    // A thumbnail whose decode does not end until the test says so: the switch to Audios
+    // returns and shows Audios while it is still held, and the picture, given up, is fetched
+    // again the next time Images shows.
+    void aSlowThumbnailDoesNotHoldAViewSwitch() {
+        struct Latch {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool entered = false;
+            bool open = false;
+        };
+        auto latch = std::make_shared<Latch>();
+        auto heldFirstDecode = [latch](const uint8_t* bytes, size_t count, QSize fitInto,
+                                       const DecodeAbandoned& abandoned) {
+            std::unique_lock<std::mutex> held(latch->mutex);
+            if (!latch->entered) {
+                latch->entered = true;
+                latch->changed.notify_all();
+                // Bounded only so that a fault fails the test instead of hanging it.
+                latch->changed.wait_for(held, std::chrono::seconds(30),
+                                        [&latch] { return latch->open; });
+            }
+            held.unlock();
+            return DecodePhonePicture(bytes, count, fitInto, abandoned);
+        };
+        if (!Connect(SmallPhone(), {}, heldFirstDecode)) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        uint64_t fetches = ThumbnailFetches();
+        m_list->ShowCategory(Images);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&latch] {
+                std::lock_guard<std::mutex> held(latch->mutex);
+                return latch->entered;
+            }(),
+            kWait);
+        m_list->ShowCategory(Audios);
+        bool stillDecoding = false;
+        {
+            std::lock_guard<std::mutex> held(latch->mutex);
+            stillDecoding = !latch->open;
+            latch->open = true;
+        }
+        latch->changed.notify_all();
+        QVERIFY(stillDecoding);
+        QCOMPARE(m_list->GetCategory(), static_cast<int>(Audios));
+        QCOMPARE(m_list->count(), 6);
+        QCOMPARE(m_list->ItemText(0), QByteArray("one.mid"));
+        QCOMPARE(ThumbnailFetches(), fetches + 1);
+        QVERIFY(ShowAndWaitForLoader(*m_list, Images, kWait));
+        QCOMPARE(ThumbnailsShown(*m_list), 2);
+        QCOMPARE(ThumbnailFetches(), fetches + 1 + 4);  // a.jpg again, then the other three
     }
 
     void aBusyPhoneStillFillsTheView() {
