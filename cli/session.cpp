@@ -154,6 +154,15 @@ bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
+namespace {
+
+std::string TooLargeForThePhone(const std::string& path) {
+    return path + " is too large for the phone: at most " + std::to_string(kMaxPhoneFileSize) +
+           " bytes come back whole";
+}
+
+}  // namespace
+
 bool ReadLocal(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
     if (path == "-") {
         bytes->assign(std::istreambuf_iterator<char>(std::cin), {});
@@ -167,6 +176,11 @@ bool ReadLocal(const std::string& path, std::vector<uint8_t>* bytes, std::string
             *why = path + " is a folder";
             return false;
         }
+        // Refused before it is read: no use holding gigabytes that cannot go.
+        if (uintmax_t size = fs::file_size(path, error); !error && size > kMaxPhoneFileSize) {
+            *why = TooLargeForThePhone(path);
+            return false;
+        }
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             *why = "cannot read " + path;
@@ -178,8 +192,8 @@ bool ReadLocal(const std::string& path, std::vector<uint8_t>* bytes, std::string
             return false;
         }
     }
-    if (bytes->size() > UINT32_MAX) {
-        *why = path + " is too large for the phone";
+    if (bytes->size() > kMaxPhoneFileSize) {
+        *why = TooLargeForThePhone(path);
         return false;
     }
     return true;
