@@ -120,7 +120,9 @@ class Download {
         UnstuffBytes(info, body_ + infoAt, 8);
         // All four size bytes: with three, a file of 16 MiB or more would come down cut.
         size_ = info[0] | info[1] << 8 | info[2] << 16 | static_cast<uint32_t>(info[3]) << 24;
-        if (size_ > kMaxPhoneFileSize) return Fail(TransferOutcome::Refused, LinkResult::TooLarge);
+        if (size_ > link_.downloadLimit) {
+            return Fail(TransferOutcome::Refused, LinkResult::TooLarge);
+        }
         run_.size = size_;
         int start = FirstReplyDataStart(body_, r, infoAt);
         if (size_ == 0) {
