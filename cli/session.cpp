@@ -125,10 +125,17 @@ std::string Shown(const std::string& folder, const std::string& phoneName) {
 }
 
 bool ReadLocal(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
-    platform::LocalRead read = path == "-" ? platform::ReadLocalStream(STDIN_FILENO, UINT32_MAX)
-                                           : platform::ReadLocalFile(path, UINT32_MAX);
+    platform::LocalRead read = path == "-"
+                                   ? platform::ReadLocalStream(STDIN_FILENO, kMaxPhoneFileSize)
+                                   : platform::ReadLocalFile(path, kMaxPhoneFileSize);
+    std::string shown = path == "-" ? "stdin" : path;
+    if (read.failure == platform::ReadFailure::TooLarge) {
+        *why = shown + " is too large for the phone: at most " + std::to_string(kMaxPhoneFileSize) +
+               " bytes come back whole";
+        return false;
+    }
     if (!read.ok()) {
-        *why = platform::DescribeReadFailure(read, path == "-" ? "stdin" : path);
+        *why = platform::DescribeReadFailure(read, shown);
         return false;
     }
     *bytes = std::move(read.bytes);

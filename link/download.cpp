@@ -118,19 +118,25 @@ class Download {
         if (r < infoAt + 9) return Fail(TransferOutcome::Refused, LinkResult::Refused);
         uint8_t info[8];
         UnstuffBytes(info, body_ + infoAt, 8);
-        size_ = info[0] | info[1] << 8 | info[2] << 16;
+        // All four size bytes: with three, a file of 16 MiB or more would come down cut.
+        size_ = info[0] | info[1] << 8 | info[2] << 16 | static_cast<uint32_t>(info[3]) << 24;
+        if (size_ > link_.downloadLimit) {
+            return Fail(TransferOutcome::Refused, LinkResult::TooLarge);
+        }
         run_.size = size_;
+        int start = FirstReplyDataStart(body_, r, infoAt);
         if (size_ == 0) {
-            // An empty file: nothing to store and nothing to wait for.
+            // Data behind a size of 0 is a file that would be stored empty.
+            if (r - 1 - start > 0) return Fail(TransferOutcome::BrokenOff, LinkResult::Overrun);
             ReportProgress(link_, 100);
             if (progress_) progress_(0, 0);
             return std::move(run_);
         }
-        // Zeroed, so the tail of a download that breaks off holds no stale memory.
+        // Zeroed, so the tail of a download that breaks off holds no stale memory; calloc
+        // commits nothing yet, so a size the phone only claims costs no memory.
         run_.buffer.reset(static_cast<uint8_t*>(std::calloc(size_, 1)));
-        if (!run_.buffer) return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
+        if (!run_.buffer) return Fail(TransferOutcome::Refused, LinkResult::TooLarge);
 
-        int start = FirstReplyDataStart(body_, r, infoAt);
         Store(body_ + start, r - 1 - start);
         Report();
         PrepareAck();
@@ -169,6 +175,7 @@ class Download {
         }
 
         run_.report.bytes = received_;
+        if (overrun_) return Fail(TransferOutcome::BrokenOff, LinkResult::Overrun);
         if (received_ == 0) {
             run_.size = 0;
             run_.buffer.reset();
@@ -198,8 +205,10 @@ class Download {
     }
 
     // Unescapes count reply bytes into the file buffer. Data beyond the announced size is
-    // dropped. The phone's frame runs on across its replies, so an escape byte that ends one
-    // reply's data is paired with the first data byte of the next, never with a frame end.
+    // dropped and marks the download overrun: the size or the data is wrong, and either way
+    // the file is not the phone's. The phone's frame runs on across its replies, so an escape
+    // byte that ends one reply's data is paired with the first data byte of the next, never
+    // with a frame end.
     void Store(const uint8_t* source, int count) {
         if (count <= 0) return;
         uint8_t scratch[kDownloadReplySize + 1];
@@ -219,6 +228,7 @@ class Download {
         uint32_t kept = std::min(written, size_ - received_);
         std::memcpy(run_.buffer.get() + received_, plain, kept);
         received_ += kept;
+        if (kept < written || (heldEscape_ && received_ == size_)) overrun_ = true;
     }
 
     static bool EndsInLoneEscape(const uint8_t* bytes, int count) {
@@ -235,7 +245,8 @@ class Download {
     }
 
     void Report() {
-        ReportProgress(link_, static_cast<int>(received_ * 100u / size_));
+        // In 64 bits: received × 100 wraps 32 bits from 43 MB on.
+        ReportProgress(link_, static_cast<int>(uint64_t{received_} * 100u / size_));
         if (progress_) progress_(received_, size_);
         reported_ = received_;
     }
@@ -266,6 +277,7 @@ class Download {
     uint32_t reported_ = 0;  // received_ as the byte progress last heard it
     uint32_t ackNumber_ = 1;
     bool heldEscape_ = false;
+    bool overrun_ = false;  // the phone sent bytes beyond the announced size
 };
 
 }  // namespace

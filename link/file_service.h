@@ -37,7 +37,8 @@ int PhoneDeleteFile(const char* folder, const char* file);
 // arrived), unless the continuation that failed was the fourth of its run: then it fails.
 // report, when given, tells a complete download from a broken one. An empty file gives null,
 // *size = 0 and Complete. Names over 231 characters together, or holding ':', are not asked
-// for: null, *size = 0xFFFFFFFF, Refused. Data beyond the announced size is dropped.
+// for: null, *size = 0xFFFFFFFF, Refused. Data beyond the announced size (data behind a size
+// of 0 too) fails the download: null, *size = 0xFFFFFFFF, BrokenOff.
 uint8_t* PhoneGetFile(const char* file, const char* folder, uint32_t* size,
                       TransferReport* report = nullptr);
 

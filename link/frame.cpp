@@ -63,16 +63,19 @@ bool WriteAll(platform::Port* port, const uint8_t* data, unsigned length) {
     return done == length;
 }
 
-// Reads count bytes in at most three calls. A call that times out with nothing new ends the
-// phase at once: a silent phone costs one time-out, not three. *failed is set when the port
-// reported a failure (hang-up) rather than silence.
+// Reads count bytes in at most three calls. A call that comes back short has already waited
+// out one whole time-out of silence (Port::Read), so it ends the phase at once: a phone that
+// stops, before or part-way through a reply, costs one time-out, not two or three. *failed is
+// set when the port reported a failure (hang-up) rather than silence.
 size_t ReadSome(platform::Port* port, uint8_t* data, size_t count, bool* failed) {
     size_t done = 0;
     for (int call = 0; call < kCallsPerPhase && done < count; ++call) {
-        long n = port->Read(data + done, count - done);
+        size_t wanted = count - done;
+        long n = port->Read(data + done, wanted);
         if (n < 0) *failed = true;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < wanted) break;
     }
     return done;
 }

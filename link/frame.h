@@ -57,6 +57,9 @@ struct LinkState {
     int busyDeadlineMs = 30000;
     // The most listing text kept; a longer listing ends Cut at its last whole name.
     size_t listingLimit = 4 * 1024 * 1024;
+    // The largest announced file size a download accepts (larger: TooLarge, nothing sent
+    // after the first reply). The fuzz targets lower it to stay under their allocation limit.
+    uint64_t downloadLimit = kMaxPhoneFileSize;
 };
 
 // The state of DefaultLink(), the link behind the specified free functions.

@@ -20,6 +20,11 @@ constexpr int kFirstTextAt = 22;     // the text of the first reply, one later w
 constexpr int kFolderField = 21;     // offset of the list request's folder field
 constexpr int kFolderFieldSize = 6;
 constexpr unsigned kMaxPages = 1024;  // page positions 64k - 1 are 16-bit
+// The least text of a reply that says more follows (body[4] through body[r - 2]). A phone
+// sends shorter replies only where a page ends, so a listing of limit bytes needs at most
+// limit / kLeastFullText exchanges plus one short one per page; a phone still answering after
+// that is trickling, not listing.
+constexpr size_t kLeastFullText = kMoreFollows - 5;
 
 constexpr uint8_t kListRequest[29] = {
     kPutFinal,    0x00, 0x1D, kFrameHeader, 0x00, 0x1A, kFrameStart, 0x7D, 0xDF,     kFileService,
@@ -29,7 +34,16 @@ constexpr uint8_t kListRequest[29] = {
 // Collects the listing text up to the link's limit.
 class ListingWriter {
   public:
-    explicit ListingWriter(std::string& text, size_t limit) : text_(text), limit_(limit) {}
+    explicit ListingWriter(std::string& text, size_t limit)
+        : text_(text), limit_(limit), exchangesLeft_(limit / kLeastFullText + kMaxPages + 1) {}
+
+    // Counts one more exchange after the first reply; false once a real folder of the
+    // limit's size would have been done.
+    bool SpendExchange() {
+        if (exchangesLeft_ == 0) return false;
+        --exchangesLeft_;
+        return true;
+    }
 
     // Appends body[from] through body[to], both inclusive; an empty or inverted range adds
     // nothing, and nothing is read outside the reply buffer.
@@ -48,6 +62,7 @@ class ListingWriter {
   private:
     std::string& text_;
     size_t limit_;
+    size_t exchangesLeft_;
     bool atNameEnd_ = false;
 };
 
@@ -63,10 +78,10 @@ unsigned BuildPageRequest(uint8_t* page, const uint8_t* request, unsigned k) {
 
 // Continuation packets until one whose next-to-last byte is 0. Ok when the page's text ended;
 // otherwise how the listing ends here: a failed exchange, a reply too short to hold its four
-// leading bytes and the frame end, or a full buffer (Cut).
+// leading bytes and the frame end, or a full buffer or a spent exchange budget (Cut).
 LinkResult ReadContinuations(LinkState& link, ListingWriter& listing, uint8_t* body) {
     for (;;) {
-        if (listing.Full()) return LinkResult::Cut;
+        if (listing.Full() || !listing.SpendExchange()) return LinkResult::Cut;
         int r = SendContinuation(link, body, kReplySize);
         if (r < 6) return EndedBy(link);
         if (body[r - 2] == 0) {
@@ -89,7 +104,7 @@ LinkResult ReadListing(LinkState& link, uint8_t* request, ListingWriter& listing
     listing.Append(body, start, r - 2);
 
     for (unsigned k = 1; r >= kMoreFollows; ++k) {
-        if (k > kMaxPages) return LinkResult::Cut;
+        if (k > kMaxPages || !listing.SpendExchange()) return LinkResult::Cut;
         if (LinkResult ended = ReadContinuations(link, listing, body); ended != LinkResult::Ok) {
             return ended;
         }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "link/connection.h"
@@ -43,6 +44,10 @@ const char* DescribeLinkResult(LinkResult result) {
             return "the phone cannot carry this name";
         case LinkResult::EmptyFile:
             return "the phone cannot be given an empty file";
+        case LinkResult::TooLarge:
+            return "the file is too large: at most 4294967294 bytes, held in memory whole";
+        case LinkResult::Overrun:
+            return "the phone sent more data than the file size it announced";
     }
     return "unknown result";
 }
@@ -227,7 +232,11 @@ FileDownload PhoneLink::Get(std::string_view folder, std::string_view name,
     DownloadRun run = DownloadFromPhone(*state_->link, folder, name, progress);
     download.result = run.result;
     if (run.result == LinkResult::Ok && run.buffer) {
-        download.bytes.assign(run.buffer.get(), run.buffer.get() + run.size);
+        try {
+            download.bytes.assign(run.buffer.get(), run.buffer.get() + run.size);
+        } catch (const std::bad_alloc&) {
+            download.result = LinkResult::TooLarge;
+        }
     }
     return download;
 }

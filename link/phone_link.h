@@ -37,7 +37,13 @@ enum class LinkResult {
     NotConnected,  // no port is open
     BadName,       // a name the phone cannot carry (encoding, length); nothing was sent
     EmptyFile,     // the phone cannot be given an empty file; nothing was sent
+    TooLarge,      // over kMaxPhoneFileSize, or more than memory holds; nothing was sent or kept
+    Overrun,       // the phone sent more file data than the size it announced; nothing was kept
 };
+
+// The largest file that goes to the phone and comes back whole: a download announces its size
+// in 32 bits, and the specified download gives all 32 bits set for a failure.
+constexpr uint64_t kMaxPhoneFileSize = 0xFFFFFFFEu;
 
 // One short lower-case phrase for messages ("the phone did not answer in time").
 const char* DescribeLinkResult(LinkResult result);

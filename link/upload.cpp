@@ -227,8 +227,9 @@ UploadRun UploadToPhone(LinkState& link, std::string_view folder, std::string_vi
         run.result = LinkResult::EmptyFile;
         return run;
     }
-    if (data.size() > UINT32_MAX) {
-        run.result = LinkResult::Refused;
+    // A larger file could not come back whole: refused before a byte goes out.
+    if (data.size() > kMaxPhoneFileSize) {
+        run.result = LinkResult::TooLarge;
         return run;
     }
     Upload upload(link, name, folder, static_cast<uint32_t>(data.size()), data.data(), progress);

@@ -23,10 +23,15 @@ long MemoryPort::Write(const uint8_t* data, size_t count) {
 
 long MemoryPort::Read(uint8_t* data, size_t count) {
     ++readCalls;
-    size_t n = std::min({count, maxReadChunk, input.size()});
-    std::copy_n(input.begin(), n, data);
-    input.erase(input.begin(), input.begin() + static_cast<long>(n));
-    return static_cast<long>(n);
+    size_t done = 0;
+    while (done < count && !input.empty()) {
+        size_t n = std::min({count - done, maxReadChunk, input.size()});
+        std::copy_n(input.begin(), n, data + done);
+        input.erase(input.begin(), input.begin() + static_cast<long>(n));
+        done += n;
+    }
+    if (done < count) ++silentReads;
+    return static_cast<long>(done);
 }
 
 }  // namespace platform

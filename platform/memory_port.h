@@ -45,13 +45,16 @@ class MemoryPort : public Port {
     // Called after each write call with the bytes of that call; may queue the answer.
     std::function<void(const Bytes& packet, MemoryPort& port)> responder;
 
-    size_t maxReadChunk = std::numeric_limits<size_t>::max();   // bytes one read call returns
+    // The pieces input arrives in; a read gathers them, as a serial port's does, and comes
+    // back short only when the input ran dry (a real line's whole time-out of silence).
+    size_t maxReadChunk = std::numeric_limits<size_t>::max();
     size_t maxWriteChunk = std::numeric_limits<size_t>::max();  // bytes one write call takes
     long acceptLimit = -1;  // total bytes accepted before writes return 0; -1 for no limit
     bool failWrites = false;
     bool failReadSettings = false;
     bool failApplySettings = false;
     int readCalls = 0;
+    int silentReads = 0;  // read calls that came back short: each a time-out on a real line
 };
 
 }  // namespace platform

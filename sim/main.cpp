@@ -59,6 +59,8 @@ const char kUsage[] =
     "  --late-reply N:MS   answer the Nth request (counting from 1) MS milliseconds late\n"
     "  --echo-sequence     echo the sequence byte in a download's first reply\n"
     "  --split-escapes     cut download replies between the two bytes of an escape pair\n"
+    "  --announce-size S   announce every download as S bytes, whatever the file holds\n"
+    "  --trickle-listing   answer every listing continuation with one byte, without end\n"
     "faults:\n"
     "  --obex-error        answer AT*EOBEX with ERROR\n"
     "  --short-imei        answer AT+CGSN with 32 bytes only\n"
@@ -128,6 +130,12 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             o->behaviour.echoSequence = true;
         else if (arg == "--split-escapes")
             o->behaviour.splitEscapes = true;
+        else if (arg == "--announce-size") {
+            int size = 0;
+            ok = number(&size);
+            o->behaviour.announcedSize = size;
+        } else if (arg == "--trickle-listing")
+            o->behaviour.trickleListing = true;
         else if (arg == "--once")
             o->once = true;
         else if (arg == "--obex-error")

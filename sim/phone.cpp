@@ -210,6 +210,11 @@ Bytes Phone::AnswerFrame(const Frame& frame) {
 }
 
 Bytes Phone::AnswerContinuation() {
+    if (mode_ == Mode::Listing && behaviour_.trickleListing) {
+        Bytes body = ContinuationHeader();
+        body.push_back('x');
+        return FinishBody(kContinue, body);
+    }
     if (mode_ == Mode::Listing) {
         if (!listing_.pageOpen) return Complain("continuation after the page ended", kBadRequest);
         Bytes body = ContinuationHeader();
@@ -282,6 +287,13 @@ Bytes Phone::NextPage(uint32_t position) {
 
 Bytes Phone::FirstListingPiece(Bytes header, bool firstPage) {
     std::string& text = listing_.pending;
+    if (behaviour_.trickleListing) {
+        // Long enough that continuations follow, which then never end the page; the ':'s
+        // in front of the zero are empty names.
+        text.pop_back();
+        text.append(kMoreFollows, ':');
+        text.push_back('\0');
+    }
     if (firstPage && text[0] == '\0') header.push_back(0x00);  // an empty folder
     size_t fixed = header.size() + 1;                          // and the frame end
     if (fixed + text.size() < kMoreFollows) {
@@ -362,7 +374,7 @@ Bytes Phone::Acknowledge(const Frame& frame) {
         return Complain("acknowledgement without its fields", kBadRequest);
     }
     DownloadState& d = download_;
-    if (*folder != d.folder || *name != d.name || *size != d.data.size() || *received != d.sent ||
+    if (*folder != d.folder || *name != d.name || *size != AnnouncedSize() || *received != d.sent ||
         *number != d.acknowledgements + 1 || d.run != 4) {
         Complain("acknowledgement " + std::to_string(*number) + " says " +
                      std::to_string(*received) + " of " + std::to_string(*size) + " bytes after " +
@@ -387,13 +399,18 @@ Bytes Phone::DownloadReply(uint8_t command, const Bytes& frameBytes) {
     // File information: the size, then fields the link does not read. Its eighth byte is 0
     // and its ninth is not, which is what lets the link find the data when one byte of the
     // size needed an escape.
-    AppendEscapedLe(body, static_cast<uint32_t>(d.data.size()), 4);
+    AppendEscapedLe(body, AnnouncedSize(), 4);
     body.insert(body.end(), {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
     size_t room = kMaxBody > body.size() + 1 ? kMaxBody - body.size() - 1 : 0;
     AppendDownloadData(body, room);
     bool done = d.sent == d.data.size();
     if (done) mode_ = Mode::Idle;
     return FinishBody(done ? kSuccess : kContinue, body);
+}
+
+uint32_t Phone::AnnouncedSize() const {
+    if (behaviour_.announcedSize >= 0) return static_cast<uint32_t>(behaviour_.announcedSize);
+    return static_cast<uint32_t>(download_.data.size());
 }
 
 Bytes Phone::DownloadContinuation() {

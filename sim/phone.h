@@ -30,6 +30,10 @@ struct PhoneBehaviour {
     // Cut download replies inside an escape pair wherever one lies near a reply's end, so that
     // the pair's two bytes travel in two replies.
     bool splitEscapes = false;
+    // Announce every download as this many bytes, whatever the file holds; -1: the file's size.
+    int64_t announcedSize = -1;
+    // Answer every listing continuation with one more byte of text, never ending the page.
+    bool trickleListing = false;
 };
 
 struct PhoneCounters {
@@ -73,6 +77,7 @@ class Phone {
     Bytes Acknowledge(const Frame& frame);
     Bytes DownloadReply(uint8_t command, const Bytes& frameBytes);
     Bytes DownloadContinuation();
+    uint32_t AnnouncedSize() const;
     // Appends as much of the file as fits room escaped bytes; returns nothing, moves d.sent.
     void AppendDownloadData(Bytes& body, size_t room);
 

@@ -352,6 +352,32 @@ class FileActionsTest : public QObject {
                                      "song.mid=MThd-song", "song.mid.part=mine"}));
     }
 
+    // Sizes around the 16 MiB that three size bytes would wrap at are saved whole.
+    void aLargeFileIsSavedWhole_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("16 MiB - 1") << (16 << 20) - 1;
+        QTest::newRow("16 MiB") << (16 << 20);
+        QTest::newRow("16 MiB + 1") << (16 << 20) + 1;
+        QTest::newRow("17 MiB") << (17 << 20);
+    }
+    void aLargeFileIsSavedWhole() {
+        QFETCH(int, size);
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        QList<StoreFile> files = PhoneFiles();
+        files.append({"Audios/big.bin", bytes});
+        QVERIFY(Start(files));
+        QVERIFY(ConnectAndShow(Audios, 2));
+        CFileListCtrl* list = m_dialog->FileList();
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->ItemText(i) == "big.bin") Select({i});
+        }
+        BoxAnswerer answerer;
+        m_dialog->Actions()->SaveTo()->trigger();
+        QVERIFY(Read(m_local->filePath("big.bin")) == bytes);
+        QCOMPARE(answerer.texts, QStringList());
+    }
+
     void saveToAFolderThatCannotBeWritten() {
         QVERIFY(Start(PhoneFiles()));
         QVERIFY(ConnectAndShow(Images, 3));

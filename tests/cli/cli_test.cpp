@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr uint64_t kLargestPhoneFile = 4294967294u;
 constexpr const char* kClosingPacketHex = "83001170000eff7ddf00822b000008007e";
 
 void Write(const fs::path& path, const std::string& bytes) {
@@ -72,6 +73,65 @@ TEST_F(Cli, PutThenGetGivesTheSameBytes) {
     fs::create_directories(work.path() / "into");
     EXPECT_EQ(Run("get Audios song.bin into").status, 0);
     EXPECT_EQ(ReadFileBytes(work.path() / "into" / "song.bin"), bytes);
+}
+
+// Sizes around the 16 MiB that three size bytes would wrap at come back whole.
+TEST_F(Cli, LargeFilesRoundTripWhole) {
+    Start();
+    std::mt19937 random(16);
+    std::string bytes(17u << 20, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    for (size_t size : {(16u << 20) - 1, 16u << 20, (16u << 20) + 1, 17u << 20}) {
+        SCOPED_TRACE(size);
+        std::string file = bytes.substr(0, size);
+        Write(work.path() / "up.bin", file);
+        fs::remove(work.path() / "big.bin");  // else put takes it for a second file to send
+        CliRun put = Run("put Audios up.bin big.bin");
+        EXPECT_EQ(put.status, 0) << put.err;
+        CliRun got = Run("get Audios big.bin");
+        EXPECT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(fs::file_size(work.path() / "big.bin"), size);
+        EXPECT_TRUE(ReadFileBytes(work.path() / "big.bin") == file);
+    }
+    EXPECT_TRUE(sim.Complaints().empty());
+}
+
+// A phone whose data does not match the size it announced gives no file and exit 1.
+TEST_F(Cli, DataBeyondTheAnnouncedSizeGivesNoFile) {
+    for (const char* announced : {"0", "3"}) {
+        SCOPED_TRACE(announced);
+        sim.Stop();
+        Start({"--announce-size", announced});
+        CliRun run = Run("get Audios one.mid");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("more data than the file size it announced"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(work.path() / "one.mid"));
+    }
+}
+
+// A phone that answers every listing continuation with one byte is let go once the listing
+// has taken as many exchanges as the largest real one could.
+TEST_F(Cli, TricklingListingEndsCut) {
+    Start({"--trickle-listing"});
+    CliRun run = Run("--timeout 3 ls Audios");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("listing of Audios cut"), std::string::npos) << run.err;
+}
+
+// A file that could not come back whole is refused before anything goes to the phone.
+TEST_F(Cli, FileTooLargeForThePhoneIsRefusedUnsent) {
+    Start();
+    fs::create_directories(work.path());
+    {
+        std::ofstream sparse(work.path() / "huge.bin", std::ios::binary);
+        sparse.seekp(static_cast<std::streamoff>(kLargestPhoneFile));
+        sparse.put('x');  // one byte more than the largest, sparse
+    }
+    CliRun run = Run("put Audios huge.bin");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("at most 4294967294 bytes"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(store.path() / "Audios" / "huge.bin"));
 }
 
 TEST_F(Cli, GetNamesTheLocalFileAfterTheLastPathComponent) {

@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TransferReport report;
     uint8_t* file = PhoneGetFile("00.jad", "Java", &fileSize, &report);
     if (file) {
-        if (fileSize == 0 || fileSize >= (1u << 24) || report.bytes == 0) __builtin_trap();
+        if (fileSize == 0 || fileSize > fuzzing::kFuzzDownloadLimit || report.bytes == 0) {
+            __builtin_trap();
+        }
         if (report.bytes > fileSize) __builtin_trap();
         bool whole = report.bytes == fileSize;
         if (whole != (report.outcome == TransferOutcome::Complete)) __builtin_trap();

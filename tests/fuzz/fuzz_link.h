@@ -26,11 +26,15 @@ class InputReader {
 };
 
 // Puts a fresh in-memory port on the link and returns it.
+constexpr uint64_t kFuzzDownloadLimit = 64u << 20;
+
 inline platform::MemoryPort& FreshLink() {
     auto owned = std::make_unique<platform::MemoryPort>();
     platform::MemoryPort& port = *owned;
     Link().port = std::move(owned);
     Link().sequence = 1;
+    // Under libFuzzer's allocation limit, whatever size a reply announces.
+    Link().downloadLimit = kFuzzDownloadLimit;
     return port;
 }
 

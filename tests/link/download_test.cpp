@@ -10,6 +10,7 @@
 #include "link/connection.h"
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/operations.h"
 #include "link_fixture.h"
 #include "platform/named_mutex.h"
 
@@ -294,24 +295,87 @@ TEST_F(Download, DeadLineReturnsWhatArrived) {
     }
 }
 
-TEST_F(Download, DataBeyondTheAnnouncedSizeIsNotStored) {
+// More data than the announced size means the size or the data is wrong: no file is handed
+// out as whole, and nothing more is asked for.
+TEST_F(Download, DataBeyondTheAnnouncedSizeFailsTheDownload) {
     Bytes data = FileBytes(50);
-    Answer(FirstReply(20, data));
-    Owned got = Get();
-    ASSERT_TRUE(got);
-    EXPECT_EQ(size, 20u);
-    EXPECT_EQ(Bytes(got.get(), got.get() + 20), Slice(data, 0, 20));
-    EXPECT_EQ(report.outcome, TransferOutcome::Complete);
+    struct Case {
+        const char* what;
+        std::vector<Bytes> replies;
+        size_t packets;
+    } cases[] = {
+        {"in the first reply", {FirstReply(20, data)}, 1},
+        {"behind a size of 0", {FirstReply(0, Slice(data, 0, 1))}, 1},
+        {"in a continuation",
+         {FirstReply(30, Slice(data, 0, 10)), ContinuationReply(Escaped(Slice(data, 10, 40)))},
+         2},
+        {"an escape byte after the last",
+         {DataReply(Bytes(6, 0x03), Info(20), Concat({Escaped(Slice(data, 0, 20)), {0x7D}}))},
+         1},
+    };
+    for (const Case& c : cases) {
+        port->input.clear();
+        port->writes.clear();
+        for (const Bytes& reply : c.replies) Answer(reply);
+        Owned got = Get();
+        EXPECT_FALSE(got) << c.what;
+        EXPECT_EQ(size, 0xFFFFFFFFu) << c.what;
+        EXPECT_EQ(report.outcome, TransferOutcome::BrokenOff) << c.what;
+        EXPECT_EQ(port->writes.size(), c.packets) << c.what;
 
-    // The same in a continuation: the file completes and nothing more is asked for.
-    port->input.clear();
-    port->writes.clear();
-    Answer(FirstReply(30, Slice(data, 0, 10)));
-    Answer(ContinuationReply(Escaped(Slice(data, 10, 40))));
-    got = Get();
-    ASSERT_TRUE(got);
-    EXPECT_EQ(Bytes(got.get(), got.get() + 30), Slice(data, 0, 30));
-    EXPECT_EQ(port->writes.size(), 2u);
+        port->input.clear();
+        for (const Bytes& reply : c.replies) Answer(reply);
+        DownloadRun run = DownloadFromPhone(Link(), "Java", "00.jad", {});
+        EXPECT_EQ(run.result, LinkResult::Overrun) << c.what;
+        EXPECT_FALSE(run.buffer) << c.what;
+    }
+}
+
+// The file information as the phone lays it out: the size escaped in four bytes, then an eighth
+// byte 0 and a ninth that is not, so the data is found whatever the size's escapes.
+Bytes WireInfo(uint32_t size) {
+    return Concat({Escaped(Le32(size)), {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}});
+}
+
+// The size is all four bytes, escapes and all; the acknowledgement carries it back. The file
+// ends early (a short continuation), so only its start travels.
+TEST_F(Download, SizeIsReadFromAllFourBytes) {
+    const uint32_t sizes[] = {
+        0x00FFFFFF,  // 16 MiB - 1: three escape pairs
+        0x01000000,  // 16 MiB: wrapped to 0 with three bytes
+        0x01000001,  // 16 MiB + 1
+        0x01100000,  // 17 MiB
+        0x027D7EFF,  // escape pairs in the three low bytes, a fourth byte beside them
+    };
+    Bytes data(4000, 0x41);
+    for (uint32_t fileSize : sizes) {
+        port->input.clear();
+        port->writes.clear();
+        Answer(DataReply(Bytes(6, 0x03), WireInfo(fileSize), Slice(data, 0, 10)));
+        for (int i = 0; i < 4; ++i) Answer(ContinuationReply(Slice(data, 10 + i * 955, 955)));
+        Answer(DataReply(Bytes(6, 0x03), WireInfo(fileSize), Slice(data, 3830, 170)));
+        port->QueueInput({0xA0, 0x00, 0x03});  // the phone ends the file early
+        Owned got = Get();
+        ASSERT_TRUE(got) << std::hex << fileSize;
+        EXPECT_EQ(size, fileSize) << std::hex << fileSize;
+        EXPECT_EQ(Bytes(got.get(), got.get() + 4000), data) << std::hex << fileSize;
+        EXPECT_EQ(got.get()[fileSize - 1], 0x00);  // calloc'd: the far end reads as zeros
+        EXPECT_EQ(report.bytes, 4000u);
+        EXPECT_EQ(report.outcome, TransferOutcome::BrokenOff);
+        ASSERT_EQ(port->writes.size(), 7u) << std::hex << fileSize;
+        const Bytes& ack = port->writes[5];
+        EXPECT_EQ(Bytes(ack.begin() + 30, ack.end()),
+                  Concat({Escaped(Le32(fileSize)), Le32(3830), Le32(1), {0x7E}}))
+            << std::hex << fileSize;
+    }
+}
+
+TEST_F(Download, SizeWithAllBitsSetIsTooLarge) {
+    Answer(DataReply(Bytes(6, 0x03), WireInfo(0xFFFFFFFF), FileBytes(10)));
+    DownloadRun run = DownloadFromPhone(Link(), "Java", "00.jad", {});
+    EXPECT_EQ(run.result, LinkResult::TooLarge);
+    EXPECT_FALSE(run.buffer);
+    EXPECT_EQ(port->writes.size(), 1u);
 }
 
 TEST_F(Download, EmptyFileIsCompleteWithNothingToReturn) {

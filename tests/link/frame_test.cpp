@@ -189,6 +189,26 @@ TEST_F(Exchange, ShortAndMalformedReplies) {
     }
 }
 
+// A read that comes back short has waited out the whole time-out already; reading again would
+// wait a second one before the exchange could fail.
+TEST_F(Exchange, AReplyThatStopsPartWayWaitsOutOneTimeOut) {
+    const Bytes stopped[] = {
+        {},                                    // nothing at all
+        {0xA0, 0x00},                          // in the header
+        {0xA0, 0x00, 0x08, 0x01, 0x02},        // in the body
+        {0xA0, 0x04, 0x03, 0x01, 0x02, 0x03},  // early in a long body
+    };
+    for (const Bytes& input : stopped) {
+        port->input.clear();
+        port->silentReads = 0;
+        port->QueueInput(input);
+        Bytes packet = Ping();
+        uint8_t reply[kReplySize];
+        EXPECT_EQ(PhoneExchange(packet.data(), 17, reply, sizeof reply, 1), 0);
+        EXPECT_EQ(port->silentReads, 1) << input.size();
+    }
+}
+
 TEST_F(Exchange, ReplyLargerThanTheBufferIsDrainedNotStored) {
     uint8_t guarded[64 + 16];
     std::fill(std::begin(guarded), std::end(guarded), 0xCC);

@@ -5,6 +5,7 @@
 
 #include "link/file_service.h"
 #include "link/frame.h"
+#include "link/operations.h"
 #include "link_fixture.h"
 
 namespace {
@@ -184,6 +185,23 @@ TEST_F(Listing, BusyPhoneIsPingedAndAskedAgain) {
     EXPECT_EQ(port->writes[0], ListRequest(field, 0x01));
     EXPECT_EQ(port->writes[1], PingPacket(0x02));
     EXPECT_EQ(port->writes[2], ListRequest(field, 0x03));
+}
+
+// A phone that answers every continuation with one byte is asked no more once the listing has
+// taken the exchanges that a listing of the bound's size, in full replies, could need.
+TEST_F(Listing, TricklingContinuationsEndCutWithinTheExchangeBudget) {
+    Link().listingLimit = 30000;
+    const size_t budget = 30000 / 955 + 1024 + 1;  // full replies, and one short one a page
+    port->responder = [this](const Bytes& packet, platform::MemoryPort&) {
+        if (packet == kContinuation) Answer(Body(4, {'x'}));
+    };
+    Answer(Body(22, Text(937)));
+    ListingText listing = ReadFolderListing(Link(), "Audios");
+    Link().listingLimit = LinkState{}.listingLimit;
+    EXPECT_EQ(listing.result, LinkResult::Cut);
+    EXPECT_FALSE(listing.lastNameWhole);
+    EXPECT_GE(port->writes.size(), budget);
+    EXPECT_LE(port->writes.size(), 1 + budget);
 }
 
 // The text grows with the listing; at the link's bound the listing is cut and ended, and the

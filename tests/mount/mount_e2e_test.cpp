@@ -192,6 +192,33 @@ TEST_F(MountTest, CopiesOutAndIn) {
     EXPECT_EQ(sim_.Complaints(), std::vector<std::string>{});
 }
 
+// Sizes around the 16 MiB that three size bytes would wrap at: copied in, then read back by
+// a new mount, which holds no copy of its own and must download them.
+TEST_F(MountTest, LargeFilesComeBackWholeAfterARemount) {
+    const std::string bytes = RandomBytes(17u << 20, 16);
+    const size_t sizes[] = {(16u << 20) - 1, 16u << 20, (16u << 20) + 1, 17u << 20};
+    for (size_t size : sizes) {
+        WriteBytes(dir_.path() / ("in" + std::to_string(size)), bytes.substr(0, size));
+    }
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    for (size_t size : sizes) {
+        std::string n = std::to_string(size);
+        Shell cp = Run("cp in" + n + " \"$M/Audios/big" + n + ".bin\"");
+        EXPECT_EQ(cp.status, 0) << size << ": " << cp.out;
+    }
+    EXPECT_EQ(Unmount(), 0);
+    sim_.Stop();
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    for (size_t size : sizes) {
+        std::string n = std::to_string(size);
+        Shell cp = Run("cp \"$M/Audios/big" + n + ".bin\" out" + n);
+        EXPECT_EQ(cp.status, 0) << size << ": " << cp.out;
+        EXPECT_EQ(fs::file_size(dir_.path() / ("out" + n)), size);
+        EXPECT_EQ(Run("cmp in" + n + " out" + n).status, 0) << size;
+    }
+    EXPECT_EQ(sim_.Complaints(), std::vector<std::string>{});
+}
+
 TEST_F(MountTest, RsyncTwiceTransfersNothingTheSecondTime) {
     ASSERT_NO_FATAL_FAILURE(Mount());
     Shell first = Run("rsync -a \"$M/Audios/\" out/");
