@@ -10,10 +10,10 @@
 #include "cli/commands.h"
 #include "cli/java_commands.h"
 #include "cli/names.h"
-#include "link/java_slots.h"
 #include "link/local_names.h"
-#include "lists/custom_tones.h"
-#include "lists/java_descriptor.h"
+#include "phone/custom_tones.h"
+#include "phone/java_descriptor.h"
+#include "phone/java_slots.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -21,11 +21,7 @@ namespace {
 
 constexpr const char* kThumbnails = "Thumbnails";
 constexpr const char* kCustomTones = "Custom tones";
-const std::vector<std::string> kMediaFolders = {"Audios", "Images", "Videos"};
-
-bool HasThumbnails(const std::string& folder) {
-    return folder != "Audios";
-}
+const std::vector<std::string> kMediaFolders = {kAudiosFolder, kImagesFolder, kVideosFolder};
 
 // The regular files of a folder of the backup, by name, and the other entries in *others.
 std::vector<fs::path> FilesIn(const fs::path& dir, std::vector<fs::path>* others) {
@@ -99,13 +95,13 @@ void BackUpJava(Session& session, const fs::path& root, BatchReport* report) {
 }
 
 void BackUpCustomTones(Session& session, const fs::path& dir, BatchReport* report) {
-    report->SetFolder("Audios");
+    report->SetFolder(kCustomToneFolder);
     if (!PrepareFolder(dir, report)) return;
     for (const CustomTone& tone : CustomToneTable()) {
         fs::path path = dir / tone.displayName;
         if (KeepsExisting(session, path)) continue;
-        FileDownload file =
-            session.link().Get("Audios", tone.phonePath, session.progress().For(tone.displayName));
+        FileDownload file = session.link().Get(kCustomToneFolder, tone.phonePath,
+                                               session.progress().For(tone.displayName));
         session.progress().Clear();
         if (file.result == LinkResult::NotFound) continue;
         if (file.result != LinkResult::Ok) {
@@ -175,7 +171,7 @@ void RestoreMediaFolder(Session& session, const std::string& folder, const fs::p
     std::vector<fs::path> files = FilesIn(dir, &others);
     fs::path thumbnails;
     for (const fs::path& other : others) {
-        if (HasThumbnails(folder) && other.filename() == kThumbnails) {
+        if (FolderHasThumbnails(folder) && other.filename() == kThumbnails) {
             thumbnails = other;
         } else {
             report->FailedBatch(other.string() + ": not part of a backup; left alone");
@@ -264,7 +260,7 @@ void RestoreJava(Session& session, const fs::path& dir, BatchReport* report) {
 }
 
 void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* report) {
-    report->SetFolder("Audios");
+    report->SetFolder(kCustomToneFolder);
     std::vector<fs::path> others;
     for (const fs::path& file : FilesIn(dir, &others)) {
         int row = CustomToneRowByName(file.filename().c_str());
@@ -276,7 +272,7 @@ void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* repo
         std::vector<uint8_t> bytes;
         if (!ReadForUpload(file, &bytes, report, tone.phonePath)) continue;
         if (!session.call().force) {
-            FileDownload onPhone = session.link().Get("Audios", tone.phonePath);
+            FileDownload onPhone = session.link().Get(kCustomToneFolder, tone.phonePath);
             if (onPhone.result == LinkResult::Ok) {
                 bool same = onPhone.bytes == bytes;
                 report->Skipped(tone.phonePath, file.string(),
@@ -286,8 +282,8 @@ void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* repo
                 continue;
             }
         }
-        if (StoppedAnswering(
-                UploadBytes(session, "Audios", tone.phonePath, file.string(), bytes, report))) {
+        if (StoppedAnswering(UploadBytes(session, kCustomToneFolder, tone.phonePath, file.string(),
+                                         bytes, report))) {
             return;
         }
     }
@@ -306,7 +302,7 @@ int RunBackup(Session& session) {
         report.SetFolder(folder);
         if (!PrepareFolder(root / folder, &report)) continue;
         std::vector<std::string> names = PullFolder(session, folder, root / folder, &report);
-        if (HasThumbnails(folder)) {
+        if (FolderHasThumbnails(folder)) {
             BackUpThumbnails(session, folder, names, root / folder / kThumbnails, &report);
         }
     }

@@ -8,8 +8,8 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/names.h"
-#include "link/java_slots.h"
-#include "lists/java_descriptor.h"
+#include "phone/java_descriptor.h"
+#include "phone/java_slots.h"
 
 namespace cli {
 namespace fs = std::filesystem;

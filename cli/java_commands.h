@@ -1,4 +1,4 @@
-// The Java application slots as zorvak-cli sees them, on the slot scheme of link/java_slots.h
+// The Java application slots as zorvak-cli sees them, on the slot scheme of phone/java_slots.h
 // (shared with the window's Java view), over the session's link. Main thread only.
 #pragma once
 

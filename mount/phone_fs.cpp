@@ -11,14 +11,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "link/java_slots.h"
 #include "link/local_names.h"
-#include "lists/custom_tones.h"
-#include "lists/java_descriptor.h"
+#include "phone/custom_tones.h"
+#include "phone/java_descriptor.h"
+#include "phone/java_slots.h"
 
 namespace {
 
-constexpr const char* kSectionNames[] = {"Audios", "Images", "Videos", "Java", "Custom"};
+constexpr const char* kSectionNames[] = {kAudiosFolder, kImagesFolder, kVideosFolder, kJavaFolder,
+                                         "Custom"};
 constexpr const char* kThumbnailFolder = ".thumbnails";
 constexpr const char* kPhoneThumbnails = "Thumbnails/";
 
@@ -233,7 +234,7 @@ int PhoneFs::FindEntry(const Place& place, Target* target, std::shared_ptr<OpenF
     if (place.section == kCustom) {
         int row = CustomToneRowByName(place.local.c_str());
         if (row < 0) return -ENOENT;
-        *target = {Kind::CustomTone, "Audios", CustomToneTable()[row].phonePath, -1, ""};
+        *target = {Kind::CustomTone, kCustomToneFolder, CustomToneTable()[row].phonePath, -1, ""};
         return 0;
     }
     if (!place.inThumbnails) {
