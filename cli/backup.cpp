@@ -79,7 +79,14 @@ void BackUpJava(Session& session, const fs::path& root, BatchReport* report) {
     std::string problem;
     std::vector<std::string> names = session.List(kJavaFolder, &problem);
     if (!problem.empty()) report->FailedBatch(problem);
-    for (const JavaApp& app : InstalledApps(session, names)) {
+    std::vector<JavaApp> apps = InstalledApps(session, names);
+    // A slot whose name was not read is still backed up, under its descriptor's name; once the
+    // phone stopped answering nothing more is.
+    if (std::any_of(apps.begin(), apps.end(), [](const JavaApp& app) { return !app.asked; })) {
+        report->RestNotTried();
+        return;
+    }
+    for (const JavaApp& app : apps) {
         fs::path dir = root / kJavaFolder / (SlotFileName(app.slot, " ") + FolderLabel(app.name));
         if (!PrepareFolder(dir, report)) continue;
         std::string prefix = SlotFileName(app.slot, ".");

@@ -167,13 +167,19 @@ int PhoneFs::BuildJavaView(PhoneGate::Session& session, const std::vector<std::s
         }
         if (!known && present.first) {
             FileDownload bytes = session.Get(kJavaFolder, descriptor);
+            if (bytes.result != LinkResult::Ok) {
+                Log("listing Java: the name of slot " + SlotFileName(slot, "") +
+                    " was not read: " + DescribeLinkResult(bytes.result));
+            }
+            // The rest of the folder would be names left out: the listing fails instead.
             if (gate_.Gone()) return -EIO;
             if (bytes.result == LinkResult::Ok) {
                 name = JavaNameFromDescriptor(bytes.bytes.data(), bytes.bytes.size(), descriptor);
                 if (name == descriptor) name.clear();  // no name in it: the slot alone
+                // Only a name read is kept: a refused read is asked again next listing.
+                std::lock_guard<std::mutex> held(mutex_);
+                javaNames_[slot] = name;
             }
-            std::lock_guard<std::mutex> held(mutex_);
-            javaNames_[slot] = name;
         }
         std::string stem = JavaStem(slot, name);
         if (present.first) {

@@ -9,6 +9,7 @@
 #include "../app/phone_sim_fixture.h"
 #include "link/connection.h"
 #include "lists/category_list.h"
+#include "lists/file_icons.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
 #include "lists/phone_picture.h"

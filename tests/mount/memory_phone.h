@@ -24,6 +24,8 @@ class MemoryPhone : public PhoneFiles {
     void StopAnswering(LinkResult result = LinkResult::NoReply);
     // Listings end Cut after count names, as the link ends one that reached its bound.
     void CutListingsAt(size_t count);
+    // The next download of folder/name ends with result; later ones are answered.
+    void FailDownloadOnce(const std::string& folder, const std::string& name, LinkResult result);
     // Uploads end with result after the phone has taken nothing.
     void RefuseUploads(LinkResult result);
     // Downloads wait until ReleaseDownloads; WaitForHeldDownload returns once one waits.
@@ -44,6 +46,7 @@ class MemoryPhone : public PhoneFiles {
     std::map<std::string, std::map<std::string, Bytes>> folders_;
     LinkResult failure_ = LinkResult::Ok;
     LinkResult uploadFailure_ = LinkResult::Ok;
+    std::map<std::string, LinkResult> downloadFailures_;  // by folder "/" name, used once
     size_t listingBound_ = SIZE_MAX;
     bool holding_ = false;
     int waiting_ = 0;
