@@ -149,14 +149,22 @@ int RunJavaInstall(Session& session) {
                          "was made from it\n";
         }
     }
-    ResetJavaIndex(session.link());
+    bool stopped = false;
+    ResetJavaIndex(session.link(), &stopped);
     std::printf("installed in slot %02d\n", slot);
+    // Without the reset the phone may not see the application until it rebuilds its index.
+    if (stopped) return Fail("the Java index files were not reset: the phone stopped answering");
     return kExitOk;
 }
 
 int RunJavaRemove(Session& session) {
     int slot = session.call().slot;
-    int confirmed = DeleteJavaSlot(session.link(), slot);
+    bool stopped = false;
+    int confirmed = DeleteJavaSlot(session.link(), slot, &stopped);
+    if (stopped) {
+        return Fail("slot " + SlotFileName(slot, "") +
+                    " not wholly removed: the phone stopped answering");
+    }
     if (confirmed == 0) return Fail("no Java application in slot " + SlotFileName(slot, ""));
     return kExitOk;
 }

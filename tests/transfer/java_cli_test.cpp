@@ -164,6 +164,28 @@ TEST_F(JavaCli, RemovesASlotAndResetsTheIndex) {
     EXPECT_NE(empty.err.find("no Java application in slot 05"), std::string::npos) << empty.err;
 }
 
+// Requests 1 to 7 connect, 8 deletes 03.jar; the phone answers nothing after it. A removal cut
+// short is not "no application there", and never success.
+TEST_F(JavaCli, ARemovalTheStoppedPhoneCutShortFails) {
+    ASSERT_TRUE(sim.Start({"--store", store.path().string(), "--silent-after", "8"}));
+    CliRun run = Cli("--timeout 1 java-rm 3");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("slot 03 not wholly removed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no Java application"), std::string::npos) << run.err;
+}
+
+// Requests 1 to 7 connect, 8 to 10 upload the JAR and the manifest and descriptor made from it;
+// the index reset is left unanswered. The install is there, and the command says what is not.
+TEST_F(JavaCli, AnInstallWhoseIndexWasNotResetFails) {
+    ASSERT_TRUE(sim.Start({"--store", store.path().string(), "--silent-after", "10"}));
+    CliRun run = Cli("--timeout 1 java-install --slot 5 " + jar);
+    EXPECT_EQ(run.status, 1) << run.out;
+    // The keep-alive's first ping may take one of the ten answers, and an upload goes unanswered.
+    if (run.err.find("Java/05.") == std::string::npos) {
+        EXPECT_NE(run.err.find("index files were not reset"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(JavaCli, SixtyFourApplicationsAreTheMost) {
     for (int slot = 0; slot < 64; ++slot) {
         char name[16];
