@@ -155,7 +155,7 @@ Timed RunTransfer(const std::string& path, const Bytes& data, bool record) {
             new RecordingPort(std::move(inner), &written, &read, &recording));
     });
     // Held throughout, so that no keep-alive ping falls into the timings.
-    platform::NamedLock held(link.Lock());
+    platform::NamedLock held(link.LinkLock());
     if (link.Connect(path).code != kConnected) {
         std::fprintf(stderr, "transfer_bench: no connection to %s\n", path.c_str());
         return result;
@@ -406,7 +406,7 @@ void LongListing() {
     const int kRounds = 5;
     Simulator sim({"--pictures", std::to_string(kNames)});
     PhoneLink link;
-    platform::NamedLock held(link.Lock());
+    platform::NamedLock held(link.LinkLock());
     if (link.Connect(sim.path()).code != kConnected) {
         std::printf("(d) no connection\n");
         return;

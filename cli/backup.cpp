@@ -10,10 +10,10 @@
 #include "cli/commands.h"
 #include "cli/java_commands.h"
 #include "cli/names.h"
-#include "link/java_slots.h"
 #include "link/local_names.h"
-#include "lists/custom_tones.h"
-#include "lists/java_descriptor.h"
+#include "phone/custom_tones.h"
+#include "phone/java_descriptor.h"
+#include "phone/java_slots.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -21,11 +21,7 @@ namespace {
 
 constexpr const char* kThumbnails = "Thumbnails";
 constexpr const char* kCustomTones = "Custom tones";
-const std::vector<std::string> kMediaFolders = {"Audios", "Images", "Videos"};
-
-bool HasThumbnails(const std::string& folder) {
-    return folder != "Audios";
-}
+const std::vector<std::string> kMediaFolders = {kAudiosFolder, kImagesFolder, kVideosFolder};
 
 // The regular files of a folder of the backup, by name, and the other entries in *others.
 std::vector<fs::path> FilesIn(const fs::path& dir, std::vector<fs::path>* others) {
@@ -83,7 +79,14 @@ void BackUpJava(Session& session, const fs::path& root, BatchReport* report) {
     std::string problem;
     std::vector<std::string> names = session.List(kJavaFolder, &problem);
     if (!problem.empty()) report->FailedBatch(problem);
-    for (const JavaApp& app : InstalledApps(session, names)) {
+    std::vector<JavaApp> apps = InstalledApps(session, names);
+    // A slot whose name was not read is still backed up, under its descriptor's name; once the
+    // phone stopped answering nothing more is.
+    if (std::any_of(apps.begin(), apps.end(), [](const JavaApp& app) { return !app.asked; })) {
+        report->RestNotTried();
+        return;
+    }
+    for (const JavaApp& app : apps) {
         fs::path dir = root / kJavaFolder / (SlotFileName(app.slot, " ") + FolderLabel(app.name));
         if (!PrepareFolder(dir, report)) continue;
         std::string prefix = SlotFileName(app.slot, ".");
@@ -99,13 +102,13 @@ void BackUpJava(Session& session, const fs::path& root, BatchReport* report) {
 }
 
 void BackUpCustomTones(Session& session, const fs::path& dir, BatchReport* report) {
-    report->SetFolder("Audios");
+    report->SetFolder(kCustomToneFolder);
     if (!PrepareFolder(dir, report)) return;
     for (const CustomTone& tone : CustomToneTable()) {
         fs::path path = dir / tone.displayName;
         if (KeepsExisting(session, path)) continue;
         std::string why;
-        LinkResult result = FetchToFile(session, "Audios", tone.phonePath, path,
+        LinkResult result = FetchToFile(session, kCustomToneFolder, tone.phonePath, path,
                                         session.progress().For(tone.displayName), &why);
         if (result == LinkResult::NotFound) continue;
         if (result != LinkResult::Ok) {
@@ -174,7 +177,7 @@ void RestoreMediaFolder(Session& session, const std::string& folder, const fs::p
     std::vector<fs::path> files = FilesIn(dir, &others);
     fs::path thumbnails;
     for (const fs::path& other : others) {
-        if (HasThumbnails(folder) && other.filename() == kThumbnails) {
+        if (FolderHasThumbnails(folder) && other.filename() == kThumbnails) {
             thumbnails = other;
         } else {
             report->FailedBatch(other.string() + ": not part of a backup; left alone");
@@ -263,7 +266,7 @@ void RestoreJava(Session& session, const fs::path& dir, BatchReport* report) {
 }
 
 void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* report) {
-    report->SetFolder("Audios");
+    report->SetFolder(kCustomToneFolder);
     std::vector<fs::path> others;
     for (const fs::path& file : FilesIn(dir, &others)) {
         int row = CustomToneRowByName(file.filename().c_str());
@@ -275,7 +278,7 @@ void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* repo
         std::vector<uint8_t> bytes;
         if (!ReadForUpload(file, &bytes, report, tone.phonePath)) continue;
         if (!session.call().force) {
-            FileDownload onPhone = session.link().Get("Audios", tone.phonePath);
+            FileDownload onPhone = session.link().Get(kCustomToneFolder, tone.phonePath);
             if (onPhone.result == LinkResult::Ok) {
                 bool same = onPhone.bytes == bytes;
                 report->Skipped(tone.phonePath, file.string(),
@@ -285,8 +288,8 @@ void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* repo
                 continue;
             }
         }
-        if (StoppedAnswering(
-                UploadBytes(session, "Audios", tone.phonePath, file.string(), bytes, report))) {
+        if (StoppedAnswering(UploadBytes(session, kCustomToneFolder, tone.phonePath, file.string(),
+                                         bytes, report))) {
             return;
         }
     }
@@ -305,7 +308,7 @@ int RunBackup(Session& session) {
         report.SetFolder(folder);
         if (!PrepareFolder(root / folder, &report)) continue;
         std::vector<std::string> names = PullFolder(session, folder, root / folder, &report);
-        if (HasThumbnails(folder)) {
+        if (FolderHasThumbnails(folder)) {
             BackUpThumbnails(session, folder, names, root / folder / kThumbnails, &report);
         }
     }

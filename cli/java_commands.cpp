@@ -8,26 +8,47 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/names.h"
-#include "link/java_slots.h"
-#include "lists/java_descriptor.h"
+#include "phone/java_descriptor.h"
+#include "phone/java_slots.h"
 
 namespace cli {
 namespace fs = std::filesystem;
 
 std::vector<JavaApp> InstalledApps(Session& session, const std::vector<std::string>& javaNames) {
     std::vector<JavaApp> apps;
+    int unansweredInARow = 0;
+    LinkResult gone = LinkResult::Ok;
     for (const std::string& entry : javaNames) {
         int slot = JavaSlotFromDescriptorName(entry);
         if (slot < 0) continue;
+        if (unansweredInARow >= 2) {
+            apps.push_back({slot, entry, entry, gone, false});
+            continue;
+        }
         FileDownload descriptor = session.link().Get(kJavaFolder, entry);
         std::string name =
             descriptor.result == LinkResult::Ok
                 ? JavaNameFromDescriptor(descriptor.bytes.data(), descriptor.bytes.size(), entry)
                 : entry;
-        apps.push_back({slot, entry, name});
-        if (StoppedAnswering(descriptor.result)) break;
+        apps.push_back({slot, entry, name, descriptor.result});
+        unansweredInARow = StoppedAnswering(descriptor.result) ? unansweredInARow + 1 : 0;
+        gone = descriptor.result;
     }
     return apps;
+}
+
+std::string UnreadNames(const std::vector<JavaApp>& apps) {
+    std::string slots;
+    LinkResult why = LinkResult::Ok;
+    for (const JavaApp& app : apps) {
+        if (app.read == LinkResult::Ok) continue;
+        slots += (slots.empty() ? "" : ", ") + SlotFileName(app.slot, "");
+        // The first failure is the one to tell: the rest often only follow from it.
+        if (why == LinkResult::Ok) why = app.read;
+    }
+    if (slots.empty()) return "";
+    bool one = slots.find(',') == std::string::npos;
+    return (one ? "Java slot " : "Java slots ") + slots + ": " + DescribeLinkResult(why);
 }
 
 int RunJavaList(Session& session) {
@@ -48,7 +69,10 @@ int RunJavaList(Session& session) {
         }
     }
     std::fflush(stdout);
-    return problem.empty() ? kExitOk : Fail(problem);
+    if (!problem.empty()) return Fail(problem);
+    std::string unread = UnreadNames(apps);
+    if (!unread.empty()) return Fail("no name read for " + unread);
+    return kExitOk;
 }
 
 namespace {
@@ -125,14 +149,22 @@ int RunJavaInstall(Session& session) {
                          "was made from it\n";
         }
     }
-    ResetJavaIndex(session.link());
+    bool stopped = false;
+    ResetJavaIndex(session.link(), &stopped);
     std::printf("installed in slot %02d\n", slot);
+    // Without the reset the phone may not see the application until it rebuilds its index.
+    if (stopped) return Fail("the Java index files were not reset: the phone stopped answering");
     return kExitOk;
 }
 
 int RunJavaRemove(Session& session) {
     int slot = session.call().slot;
-    int confirmed = DeleteJavaSlot(session.link(), slot);
+    bool stopped = false;
+    int confirmed = DeleteJavaSlot(session.link(), slot, &stopped);
+    if (stopped) {
+        return Fail("slot " + SlotFileName(slot, "") +
+                    " not wholly removed: the phone stopped answering");
+    }
     if (confirmed == 0) return Fail("no Java application in slot " + SlotFileName(slot, ""));
     return kExitOk;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "link/names.h"
+#include "phone/folders.h"
 
 namespace cli {
 namespace {
@@ -52,7 +53,7 @@ std::string Escaped(std::string_view text, bool latin1) {
 }  // namespace
 
 const std::vector<std::string>& PhoneFolders() {
-    static const std::vector<std::string> folders = {"Audios", "Images", "Videos", "Java"};
+    static const std::vector<std::string> folders(kPhoneFolders.begin(), kPhoneFolders.end());
     return folders;
 }
 

@@ -254,7 +254,7 @@ LinkResult PhoneLink::Delete(std::string_view folder, std::string_view name) {
     return DeleteOnPhone(*state_->link, folder, name);
 }
 
-platform::NamedMutex* PhoneLink::Lock() {
+platform::NamedMutex* PhoneLink::LinkLock() {
     return state_->lock;
 }
 
@@ -312,7 +312,7 @@ void StopKeepAlive() {
 }
 
 platform::NamedMutex* LinkLock() {
-    return DefaultLink().Lock();
+    return DefaultLink().LinkLock();
 }
 
 const char* PhoneImei() {

@@ -3,7 +3,7 @@
 //
 // Thread safety: every public operation may be called from any thread. Each takes the link
 // lock for all its packets, so operations are serialised and the keep-alive ping never falls
-// between a request and its reply. Lock() lets a caller group several operations (a Java
+// between a request and its reply. LinkLock() lets a caller group several operations (a Java
 // install's four uploads) without a ping or another caller in between.
 //
 // The specified free functions (PhoneConnect, PhoneListFolder, PhoneGetFile, ...) are a thin
@@ -128,7 +128,7 @@ class PhoneLink {
     LinkResult Delete(std::string_view folder, std::string_view name);
 
     // The link lock (recursive). Hold it to run several operations back to back.
-    platform::NamedMutex* Lock();
+    platform::NamedMutex* LinkLock();
 
   private:
     // The default link shares the specified functions' state and lock "LGKeepalive".

@@ -4,11 +4,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
-#include "link/java_slots.h"
 #include "link/phone_link.h"
 #include "lists/file_list.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
+#include "phone/java_slots.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -28,8 +28,8 @@ bool Confirmed(QWidget* owner, const char* question) {
 
 }  // namespace
 
-bool CFileListCtrl::DeleteOnPhone(const char* folder, const std::vector<QByteArray>& names,
-                                  const std::vector<int>& javaSlots) {
+bool CFileListCtrl::DeleteItemsOnPhone(const char* folder, const std::vector<QByteArray>& names,
+                                       const std::vector<int>& javaSlots) {
     for (const QByteArray& name : names) {
         if (StoppedAnswering(m_link->Delete(folder, std::string_view(name.data(), name.size())))) {
             return true;
@@ -73,7 +73,7 @@ void CFileListCtrl::OnKeyDown(int key) {
     }
     bool stopped = AskPhone([&] {
         platform::NamedLock lg(UiLock(kLockLG));
-        return DeleteOnPhone(folder, names, javaSlots);
+        return DeleteItemsOnPhone(folder, names, javaSlots);
     });
     if (stopped) {
         // The rest was not asked for; the window lets the phone go.

@@ -10,13 +10,13 @@
 
 #include "link/connection.h"
 #include "link/file_service.h"
-#include "link/java_slots.h"
 #include "link/phone_link.h"
-#include "lists/custom_tones.h"
 #include "lists/file_icons.h"
 #include "lists/listing_walk.h"
 #include "lists/loaders.h"
 #include "lists/ui_locks.h"
+#include "phone/custom_tones.h"
+#include "phone/java_slots.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -233,8 +233,9 @@ void CFileListCtrl::FillCustomTones() {
     SetLargeImageList(&m_audioImages);
     const auto& tones = CustomToneTable();
     for (size_t row = 0; row < tones.size(); ++row) {
+        // The tones are MIDI and WAV files whose names say which.
         InsertItem(static_cast<int>(row), tones[row].displayName,
-                   static_cast<int>(tones[row].icon));
+                   static_cast<int>(::IconForFileName(tones[row].displayName)));
     }
 }
 

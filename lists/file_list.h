@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "link/java_slots.h"
 #include "lists/category.h"
 #include "lists/drop_handler.h"
 #include "lists/image_list.h"
 #include "lists/loaders.h"
 #include "lists/picture_decoder.h"
 #include "lists/while_answering.h"
+#include "phone/java_slots.h"
 
 class PhoneLink;
 
@@ -110,7 +110,7 @@ class CFileListCtrl : public QListWidget {
     int JavaSlotOfRow(int row) const;  // -1 for a row outside the table
     // Writes row (outside the table: nothing); slot < 0 leaves the row's slot as it is.
     void SetJavaRow(int row, const QByteArray& name, int slot);
-    // The slot of Java view item item (link/java_slots.h, JavaSlotOfItem), or -1.
+    // The slot of Java view item item (phone/java_slots.h, JavaSlotOfItem), or -1.
     int JavaSlotOfItem(int item) const;
     // The slot of the first row named name exactly, or -1.
     int JavaSlotOfName(const QByteArray& name) const;
@@ -155,8 +155,8 @@ class CFileListCtrl : public QListWidget {
     void FillSplash();
     // Deletes the files names of folder, then the Java slots javaSlots; true when the phone stopped
     // answering (the rest is not asked for). Any thread; the caller holds "LG".
-    bool DeleteOnPhone(const char* folder, const std::vector<QByteArray>& names,
-                       const std::vector<int>& javaSlots);
+    bool DeleteItemsOnPhone(const char* folder, const std::vector<QByteArray>& names,
+                            const std::vector<int>& javaSlots);
     void SetLargeImageList(CImageList* images);
     QListWidgetItem* InsertItem(int index, const QByteArray& text, int image);
     void SetItemImage(QListWidgetItem* item, int image);

@@ -1,14 +1,14 @@
 #include "lists/loaders.h"
 
-#include "link/java_slots.h"
 #include "link/phone_link.h"
 #include "lists/category.h"
 #include "lists/image_library.h"
-#include "lists/java_descriptor.h"
 #include "lists/listing_walk.h"
 #include "lists/picture_decoder.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
+#include "phone/java_descriptor.h"
+#include "phone/java_slots.h"
 #include "platform/named_mutex.h"
 #include "platform/thread.h"
 

@@ -11,14 +11,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "link/java_slots.h"
 #include "link/local_names.h"
-#include "lists/custom_tones.h"
-#include "lists/java_descriptor.h"
+#include "phone/custom_tones.h"
+#include "phone/java_descriptor.h"
+#include "phone/java_slots.h"
 
 namespace {
 
-constexpr const char* kSectionNames[] = {"Audios", "Images", "Videos", "Java", "Custom"};
+constexpr const char* kSectionNames[] = {kAudiosFolder, kImagesFolder, kVideosFolder, kJavaFolder,
+                                         "Custom"};
 constexpr const char* kThumbnailFolder = ".thumbnails";
 constexpr const char* kPhoneThumbnails = "Thumbnails/";
 
@@ -176,13 +177,19 @@ int PhoneFs::BuildJavaView(PhoneGate::Session& session, const std::vector<std::s
         }
         if (!known && present.first) {
             FileDownload bytes = session.Get(kJavaFolder, descriptor);
+            if (bytes.result != LinkResult::Ok) {
+                Log("listing Java: the name of slot " + SlotFileName(slot, "") +
+                    " was not read: " + DescribeLinkResult(bytes.result));
+            }
+            // The rest of the folder would be names left out: the listing fails instead.
             if (gate_.Gone()) return -EIO;
             if (bytes.result == LinkResult::Ok) {
                 name = JavaNameFromDescriptor(bytes.bytes.data(), bytes.bytes.size(), descriptor);
                 if (name == descriptor) name.clear();  // no name in it: the slot alone
+                // Only a name read is kept: a refused read is asked again next listing.
+                std::lock_guard<std::mutex> held(mutex_);
+                javaNames_[slot] = name;
             }
-            std::lock_guard<std::mutex> held(mutex_);
-            javaNames_[slot] = name;
         }
         std::string stem = JavaStem(slot, name);
         if (present.first) {
@@ -243,7 +250,7 @@ int PhoneFs::FindEntry(const Place& place, Target* target, std::shared_ptr<OpenF
     if (place.section == kCustom) {
         int row = CustomToneRowByName(place.local.c_str());
         if (row < 0) return -ENOENT;
-        *target = {Kind::CustomTone, "Audios", CustomToneTable()[row].phonePath, -1, ""};
+        *target = {Kind::CustomTone, kCustomToneFolder, CustomToneTable()[row].phonePath, -1, ""};
         return 0;
     }
     if (!place.inThumbnails) {

@@ -130,13 +130,13 @@ QVariant CPhoneDataSource::retrieveData(const QString& mimeType, QMetaType) cons
 }
 
 void CPhoneDataSource::Download() const {
-    const char* folder = m_category == Custom ? "Audios" : FolderOfCategory(m_category);
+    const char* folder = RequestFolderOfCategory(m_category);
     if (folder == nullptr) return;  // no view, no phone folder: nothing to fetch
     QElapsedTimer took;
     took.start();
-    CTransferDlg dialog(m_names, kModeDownload, m_mainWindow);
+    CTransferDlg dialog(m_names, m_mainWindow);
     dialog.SetPhoneFolder(folder);
-    if (m_category == Custom) dialog.SetFixedTarget("NonNULL");
+    if (m_category == Custom) dialog.SetCustomTones();
     // The target is waiting for its data: failures are told once it has them.
     dialog.DeferFailureReport();
     dialog.DoModal();
@@ -191,7 +191,7 @@ QString UniqueLocalName(const QString& name, QSet<QString>* taken) {
 int OnBeginDragFiles(CFileListCtrl& list) {
     const int category = list.GetCategory();
     int cursor = list.FirstSelected();
-    if (cursor == 0 || FolderOfCategory(category == Custom ? Audios : category) == nullptr) {
+    if (cursor == 0 || RequestFolderOfCategory(category) == nullptr) {
         return 1;
     }
     list.StopLoaders();

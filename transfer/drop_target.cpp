@@ -7,11 +7,11 @@
 #include <QPalette>
 #include <QUrl>
 
-#include "link/java_slots.h"
 #include "link/phone_link.h"
-#include "lists/custom_tones.h"
 #include "lists/file_list.h"
 #include "lists/ui_locks.h"
+#include "phone/custom_tones.h"
+#include "phone/java_slots.h"
 #include "platform/named_mutex.h"
 #include "transfer/transfer_dlg.h"
 
@@ -172,7 +172,7 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
     if (category == Java) {
         int slot = ChooseJavaSlot();
         if (slot < 0) return false;
-        dialog = std::make_unique<CTransferDlg>(files, SlotMode(slot), mainWindow);
+        dialog = std::make_unique<CTransferDlg>(files, slot, mainWindow);
         dialog->SetPhoneFolder(kJavaFolder);
     } else if (category == Custom) {
         if (files.size() != 1) {
@@ -185,12 +185,12 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
                                 "file.\nPlease overwrite the file you wish to replace"));
             return false;
         }
-        dialog = std::make_unique<CTransferDlg>(files, kModeUpload, mainWindow);
-        dialog->SetPhoneFolder("Audios");
+        dialog = std::make_unique<CTransferDlg>(files, std::nullopt, mainWindow);
+        dialog->SetPhoneFolder(kCustomToneFolder);
         dialog->SetFixedTarget(CustomToneTable()[dropped].phonePath);
         SetHighlight(dropped, false);
     } else {
-        dialog = std::make_unique<CTransferDlg>(files, kModeUpload, mainWindow);
+        dialog = std::make_unique<CTransferDlg>(files, std::nullopt, mainWindow);
         dialog->SetPhoneFolder(FolderOfCategory(category));
     }
     dialog->DoModal();

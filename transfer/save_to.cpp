@@ -49,7 +49,7 @@ SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QStr
                         const ClashQuestion& ask, QWidget* parent, bool reportFailures) {
     SaveOutcome outcome;
     const int category = list.GetCategory();
-    const char* phoneFolder = category == Custom ? "Audios" : FolderOfCategory(category);
+    const char* phoneFolder = RequestFolderOfCategory(category);
     if (phoneFolder == nullptr || items.isEmpty()) return outcome;
     QFileInfo where(folder);
     if (!where.isDir() || !where.isWritable()) {
@@ -79,9 +79,9 @@ SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QStr
         names.AddPath(base + u'/' + local, phoneName);
     }
     if (names.GetPathCount() == 0) return outcome;
-    CTransferDlg dialog(&names, kModeDownload, parent);
+    CTransferDlg dialog(&names, parent);
     dialog.SetPhoneFolder(phoneFolder);
-    if (category == Custom) dialog.SetFixedTarget("NonNULL");
+    if (category == Custom) dialog.SetCustomTones();
     if (!reportFailures) dialog.DeferFailureReport();
     dialog.DoModal();
     outcome.cancelled = dialog.Cancelled();

@@ -17,17 +17,18 @@ CTransferDlg::Observer& TestObserver() {
 
 }  // namespace
 
-CTransferDlg::CTransferDlg(const QStringList& droppedFiles, int mode, QWidget* parent)
+CTransferDlg::CTransferDlg(const QStringList& droppedFiles, std::optional<int> javaSlot,
+                           QWidget* parent)
     : QDialog(parent), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
-    m_job.mode = mode;
+    m_job.javaSlot = javaSlot;
     m_job.uploads = droppedFiles;
 }
 
-CTransferDlg::CTransferDlg(CDropFileList* names, int mode, QWidget* parent)
+CTransferDlg::CTransferDlg(CDropFileList* names, QWidget* parent)
     : QDialog(parent), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
-    m_job.mode = mode;
+    m_job.download = true;
     for (int i = 0; i < names->GetPathCount(); ++i) {
         m_job.downloadPaths.append(names->GetPath(i));
         m_job.phoneNames.append(names->GetPhoneName(i));
@@ -119,7 +120,7 @@ const QStringList& CTransferDlg::FailedFiles() const {
 
 QString CTransferDlg::FailureText() const {
     if (FailedFiles().isEmpty()) return QString();
-    QString text = m_job.mode == kModeDownload
+    QString text = m_job.download
                        ? QStringLiteral("These files could not be downloaded from the phone:\n")
                        : QStringLiteral("These files did not reach the phone completely:\n");
     return text + FailedFiles().join(u'\n');

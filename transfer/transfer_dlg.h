@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "transfer/transfer_worker.h"
 
@@ -34,17 +35,18 @@ class CTransferDlg : public QDialog {
     Q_OBJECT
 
   public:
-    // Upload: droppedFiles are local paths; mode kModeUpload or SlotMode(slot).
-    CTransferDlg(const QStringList& droppedFiles, int mode, QWidget* parent);
-    // Download into the paths of names (read as the dialog is made); mode kModeDownload.
-    CTransferDlg(CDropFileList* names, int mode, QWidget* parent);
+    // Upload: droppedFiles are local paths; with javaSlot they install into that slot.
+    CTransferDlg(const QStringList& droppedFiles, std::optional<int> javaSlot, QWidget* parent);
+    // Download into the paths of names (read as the dialog is made).
+    CTransferDlg(CDropFileList* names, QWidget* parent);
     ~CTransferDlg() override;
 
     // The phone folder of every file ("Audios", "Images", "Videos" or "Java"); a literal.
     void SetPhoneFolder(const char* folder) { m_job.phoneFolder = folder; }
-    // Upload: the phone name that replaces a single file's own. Download: set (to any text)
-    // makes the worker fetch custom tones by their phone paths.
+    // Upload: the phone name that replaces a single file's own.
     void SetFixedTarget(const char* target) { m_job.fixedTarget = target; }
+    // Download: the names are custom tones' display names; each is fetched by its phone path.
+    void SetCustomTones() { m_job.customTones = true; }
 
     // Runs the dialog until its worker ends it, then tells the user in one message box about
     // every file that failed (unless DeferFailureReport was called). Returns 0.

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "link/java_slots.h"
 #include "link/phone_link.h"
-#include "lists/custom_tones.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
+#include "phone/custom_tones.h"
+#include "phone/java_slots.h"
 #include "platform/local_file.h"
 #include "platform/named_mutex.h"
 #include "platform/thread.h"
@@ -62,7 +62,7 @@ void TransferWorker::Wait() {
 void TransferWorker::Run() {
     {
         platform::NamedLock thumb(UiLock(kLockThumb));
-        if (m_job.mode == kModeDownload) {
+        if (m_job.download) {
             DownloadBatch();
         } else {
             UploadBatch();
@@ -118,8 +118,8 @@ void TransferWorker::FailRest(const QStringList& names, int from) {
 }
 
 void TransferWorker::UploadBatch() {
-    const bool slotMode = m_job.mode < 0;
-    const int slot = ~m_job.mode;
+    const bool slotMode = m_job.javaSlot.has_value();
+    const int slot = m_job.javaSlot.value_or(-1);
     const QStringList& files = m_job.uploads;
     const int n = static_cast<int>(files.size());
     JavaInstallSeen seen;
@@ -206,7 +206,7 @@ void TransferWorker::DownloadBatch() {
         if (!path.contains(u'/')) continue;
         QString localName = LastComponent(path);
         QByteArray phoneName = m_job.phoneNames.value(i);
-        if (m_job.fixedTarget != nullptr) {
+        if (m_job.customTones) {
             int row = CustomToneRowByName(phoneName.constData());
             if (row < 0) {
                 // Not a custom tone: there is no phone path to fetch it from.

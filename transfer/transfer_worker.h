@@ -23,25 +23,22 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class JavaInstallSeen;
 class PhoneLink;
 
-// Mode values: download, plain upload; a negative value is an upload into Java slot ~value.
-constexpr int kModeDownload = 1;
-constexpr int kModeUpload = 0;
-constexpr int SlotMode(int slot) {
-    return ~slot;
-}
-
 struct TransferJob {
-    int mode = kModeUpload;
+    bool download = false;
+    // Upload: the files become this Java slot's files, named by the slot (phone/java_slots.h).
+    std::optional<int> javaSlot;
     // The phone folder of every file ("Audios", "Images", "Videos" or "Java"); a literal.
     const char* phoneFolder = nullptr;
-    // Upload: the phone name that replaces a single file's own. Download: set (to any text)
-    // fetches custom tones by their phone paths.
+    // Upload: the phone name that replaces a single file's own (a custom tone's phone path).
     const char* fixedTarget = nullptr;
+    // Download: the phone names are custom tones' display names, fetched by their phone paths.
+    bool customTones = false;
     QStringList uploads;           // upload: local paths
     QStringList downloadPaths;     // download: local paths to write
     QList<QByteArray> phoneNames;  // download: the phone name of each path

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "phone/custom_tones.h"
+
 namespace {
 
 struct IconCase {
@@ -30,5 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
                       IconCase{"mid", AudioIcon::Sound}, IconCase{"", AudioIcon::Sound},
                       IconCase{"a.", AudioIcon::Sound}, IconCase{"a.amr", AudioIcon::Sound},
                       IconCase{"a.mid1", AudioIcon::Sound}, IconCase{"a.midis", AudioIcon::Sound}));
+
+// The Custom view gives each tone the icon its name earns: shutter sounds are WAV, the rest MIDI.
+TEST(IconForFileName, ChoosesTheCustomTonesIcons) {
+    const auto& tones = CustomToneTable();
+    for (size_t row = 0; row < tones.size(); ++row) {
+        AudioIcon expected = (row >= 8 && row <= 12) ? AudioIcon::Wav : AudioIcon::Midi;
+        EXPECT_EQ(IconForFileName(tones[row].displayName), expected) << row;
+    }
+}
 
 }  // namespace

@@ -13,13 +13,14 @@
 #include "empty_scans_jpeg.h"
 #include "link/connection.h"
 #include "lists/category_list.h"
-#include "lists/custom_tones.h"
+#include "lists/file_icons.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
 #include "lists/phone_picture.h"
 #include "lists/picture_decoder.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
+#include "phone/custom_tones.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -215,7 +216,8 @@ class FileListGuiTest : public QObject {
         QCOMPARE(m_list->count(), int(kCustomToneCount));
         for (int i = 0; i < m_list->count(); ++i) {
             QCOMPARE(m_list->ItemText(i), QByteArray(CustomToneTable()[i].displayName));
-            QCOMPARE(m_list->ItemImage(i), int(CustomToneTable()[i].icon));
+            AudioIcon icon = (i >= 8 && i <= 12) ? AudioIcon::Wav : AudioIcon::Midi;
+            QCOMPARE(m_list->ItemImage(i), int(icon));
         }
     }
 

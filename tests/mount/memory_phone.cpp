@@ -90,6 +90,12 @@ FolderListing MemoryPhone::List(std::string_view folder) {
     return listing;
 }
 
+void MemoryPhone::FailDownloadOnce(const std::string& folder, const std::string& name,
+                                   LinkResult result) {
+    std::lock_guard<std::mutex> held(mutex_);
+    downloadFailures_[folder + "/" + name] = result;
+}
+
 FileDownload MemoryPhone::Get(std::string_view folder, std::string_view name) {
     std::unique_lock<std::mutex> held(mutex_);
     ++requests_;
@@ -98,6 +104,12 @@ FileDownload MemoryPhone::Get(std::string_view folder, std::string_view name) {
     changed_.wait(held, [this] { return !holding_; });
     --waiting_;
     if (failure_ != LinkResult::Ok) return {{}, failure_};
+    auto failing = downloadFailures_.find(std::string(folder) + "/" + std::string(name));
+    if (failing != downloadFailures_.end()) {
+        LinkResult result = failing->second;
+        downloadFailures_.erase(failing);
+        return {{}, result};
+    }
     auto& files = folders_[std::string(folder)];
     auto found = files.find(std::string(name));
     if (found == files.end()) return {{}, LinkResult::NotFound};

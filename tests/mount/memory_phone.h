@@ -30,6 +30,8 @@ class MemoryPhone : public PhoneFiles {
     void RefuseUploads(LinkResult result, bool keepsPart = false);
     // Uploads over an existing name are refused at their end; the old file stays.
     void RefuseOverwrites();
+    // The next download of folder/name ends with result; later ones are answered.
+    void FailDownloadOnce(const std::string& folder, const std::string& name, LinkResult result);
     // Downloads wait until ReleaseDownloads; WaitForHeldDownload returns once one waits.
     void HoldDownloads();
     void ReleaseDownloads();
@@ -53,6 +55,7 @@ class MemoryPhone : public PhoneFiles {
     LinkResult uploadFailure_ = LinkResult::Ok;
     bool refuseOverwrites_ = false;
     bool keepsPart_ = false;
+    std::map<std::string, LinkResult> downloadFailures_;  // by folder "/" name, used once
     size_t listingBound_ = SIZE_MAX;
     bool holding_ = false;
     int waiting_ = 0;

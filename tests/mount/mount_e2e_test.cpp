@@ -334,6 +334,21 @@ TEST_F(MountTest, ASilentPhoneFailsWithIoErrors) {
     EXPECT_EQ(Run("ls \"$M/Custom\" | wc -l").out, "18\n");
 }
 
+// Requests 1 to 7 connect; the keep-alive's first ping and the Java listing come next, then the
+// descriptors of slots 00 and 01, so request 10 is one of those, answered after the mount's
+// time-out. The listing fails rather than show slots left out, and the log says which name
+// was not read.
+TEST_F(MountTest, AJavaListingWithALateDescriptorFailsNamingTheSlot) {
+    ASSERT_NO_FATAL_FAILURE(Mount({"--late-reply", "10:3000"}));
+    Shell ls = Run("ls \"$M/Java\"");
+    EXPECT_NE(ls.status, 0);
+    EXPECT_NE(ls.out.find("Input/output error"), std::string::npos) << ls.out;
+    std::string log = ReadFileBytes(dir_.path() / "mount.log");
+    bool named = log.find("the name of slot 00 was not read") != std::string::npos ||
+                 log.find("the name of slot 01 was not read") != std::string::npos;
+    EXPECT_TRUE(named) << log;
+}
+
 TEST_F(MountTest, ABusyMountPointStaysMountedAndServing) {
     ASSERT_NO_FATAL_FAILURE(Mount());
     Shell busy = Run("cd \"$M/Audios\" && fusermount3 -u \"$M\"");

@@ -244,6 +244,34 @@ TEST_F(PhoneFsTest, JarsInstallIntoTheLowestFreeSlotAndRemoveAsAWhole) {
     EXPECT_EQ(List("/Java"), Names{});
 }
 
+// A Java listing is all its applications' names or an error that says which was not read.
+TEST_F(PhoneFsTest, AJavaListingWithADescriptorLeftUnansweredFails) {
+    phone.Store("Java", "01.jad", "MIDlet-Name: Chess\n\n");
+    phone.FailDownloadOnce("Java", "01.jad", LinkResult::NoReply);
+    std::vector<std::string> said;
+    MountSettings settings;
+    settings.log = [&](const std::string& text) { said.push_back(text); };
+    PhoneFs javaFs{gate, settings};
+    std::vector<std::string> names;
+    EXPECT_EQ(javaFs.ReadDirectory("/Java", &names), -EIO);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("slot 01"), std::string::npos) << said[0];
+}
+
+// A descriptor the phone refused shows its slot alone, and its name is asked for again.
+TEST_F(PhoneFsTest, ARefusedDescriptorIsReadAgainNextListing) {
+    phone.FailDownloadOnce("Java", "00.jad", LinkResult::Refused);
+    MountSettings settings;
+    settings.listingLifetime = std::chrono::milliseconds(0);
+    PhoneFs javaFs{gate, settings};
+    std::vector<std::string> names;
+    ASSERT_EQ(javaFs.ReadDirectory("/Java", &names), 0);
+    EXPECT_EQ(names, (Names{"00.jad", "00.jar"}));
+    names.clear();
+    ASSERT_EQ(javaFs.ReadDirectory("/Java", &names), 0);
+    EXPECT_EQ(names, (Names{"00 Snake.jad", "00 Snake.jar"}));
+}
+
 TEST_F(PhoneFsTest, AGonePhoneFailsEveryCallAtOnceAndTheRootStillAnswers) {
     phone.StopAnswering();
     EXPECT_EQ(ReadAll("/Audios/Beep.wav"), "<errno 5>");

@@ -43,7 +43,7 @@ class PhoneLinkTest : public ::testing::Test {
     void StartAndConnect(const std::vector<std::string>& args, int timeoutMs = 4000) {
         ASSERT_TRUE(sim.Start(args));
         link.SetTimeout(timeoutMs);
-        held = std::make_unique<platform::NamedLock>(link.Lock());
+        held = std::make_unique<platform::NamedLock>(link.LinkLock());
         ConnectResult connected = link.Connect(sim.path());
         ASSERT_EQ(connected.code, kConnected);
     }

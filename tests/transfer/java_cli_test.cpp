@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../cli/cli_runner.h"
 #include "../sim/sim_process.h"
@@ -69,6 +71,51 @@ TEST_F(JavaCli, ListsApplicationsBySlot) {
     EXPECT_EQ(run.out, "00\tSnake\n01\tChess\n03\tTetris\n");
 }
 
+// Requests 1 to 7 connect, 8 lists the Java folder, 9 to 11 read the descriptors of slots 00,
+// 01 and 03, unless the keep-alive's first ping comes in between and moves them on by one.
+struct UnreadCase {
+    const char* what;
+    std::vector<std::string> fault;
+    long fewestUnread, mostUnread;
+};
+
+class JavaListFaults : public JavaCli, public ::testing::WithParamInterface<UnreadCase> {};
+
+// Every slot is printed, under its descriptor's name when its own could not be read, and the
+// command fails naming exactly those slots: never success with slots left out.
+TEST_P(JavaListFaults, PrintsEverySlotAndNamesTheUnread) {
+    std::vector<std::string> args{"--store", store.path().string()};
+    args.insert(args.end(), GetParam().fault.begin(), GetParam().fault.end());
+    ASSERT_TRUE(sim.Start(args));
+    CliRun run = Cli("--timeout 1 java-ls");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("the phone did not answer in time"), std::string::npos) << run.err;
+
+    const std::pair<std::string, std::string> apps[] = {
+        {"00", "Snake"}, {"01", "Chess"}, {"03", "Tetris"}};
+    std::string expected, unread;
+    for (const auto& [slot, name] : apps) {
+        bool read = run.out.find(slot + "\t" + name + "\n") != std::string::npos;
+        expected += slot + "\t" + (read ? name : slot + ".jad") + "\n";
+        if (!read) unread += (unread.empty() ? "" : ", ") + slot;
+    }
+    EXPECT_EQ(run.out, expected);
+    long unreadCount = unread.empty() ? 0 : std::count(unread.begin(), unread.end(), ',') + 1;
+    EXPECT_GE(unreadCount, GetParam().fewestUnread) << run.out;
+    EXPECT_LE(unreadCount, GetParam().mostUnread) << run.out;
+    EXPECT_NE(run.err.find(unread + ": "), std::string::npos) << unread << " / " << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JavaListFaults,
+    ::testing::Values(
+        // The phone answers one descriptor late and then in step again: the rest have names.
+        UnreadCase{"late", {"--late-reply", "10:1500"}, 1, 1},
+        // The phone is gone after one descriptor: two go unanswered, the rest are not asked.
+        UnreadCase{"gone", {"--silent-after", "9"}, 2, 3}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(JavaCli, InstallsAJarIntoTheLowestFreeSlot) {
     StartSim();
     CliRun run = Cli("java-install " + jar);
@@ -115,6 +162,28 @@ TEST_F(JavaCli, RemovesASlotAndResetsTheIndex) {
     CliRun empty = Cli("java-rm 05");
     EXPECT_EQ(empty.status, 1);
     EXPECT_NE(empty.err.find("no Java application in slot 05"), std::string::npos) << empty.err;
+}
+
+// Requests 1 to 7 connect, 8 deletes 03.jar; the phone answers nothing after it. A removal cut
+// short is not "no application there", and never success.
+TEST_F(JavaCli, ARemovalTheStoppedPhoneCutShortFails) {
+    ASSERT_TRUE(sim.Start({"--store", store.path().string(), "--silent-after", "8"}));
+    CliRun run = Cli("--timeout 1 java-rm 3");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("slot 03 not wholly removed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no Java application"), std::string::npos) << run.err;
+}
+
+// Requests 1 to 7 connect, 8 to 10 upload the JAR and the manifest and descriptor made from it;
+// the index reset is left unanswered. The install is there, and the command says what is not.
+TEST_F(JavaCli, AnInstallWhoseIndexWasNotResetFails) {
+    ASSERT_TRUE(sim.Start({"--store", store.path().string(), "--silent-after", "10"}));
+    CliRun run = Cli("--timeout 1 java-install --slot 5 " + jar);
+    EXPECT_EQ(run.status, 1) << run.out;
+    // The keep-alive's first ping may take one of the ten answers, and an upload goes unanswered.
+    if (run.err.find("Java/05.") == std::string::npos) {
+        EXPECT_NE(run.err.find("index files were not reset"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(JavaCli, SixtyFourApplicationsAreTheMost) {

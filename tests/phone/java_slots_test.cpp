@@ -1,4 +1,4 @@
-#include "link/java_slots.h"
+#include "phone/java_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jar_builder.h"
+#include "tests/transfer/jar_builder.h"
 
 namespace fs = std::filesystem;
 

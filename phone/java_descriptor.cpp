@@ -1,4 +1,4 @@
-#include "lists/java_descriptor.h"
+#include "phone/java_descriptor.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,12 +8,14 @@
 #include <array>
 #include <cstddef>
 
-#include "lists/file_icons.h"
+#include "phone/folders.h"
+
+// Every request for a tone names this folder; the paths lead out of it to the tone folders.
+constexpr const char* kCustomToneFolder = kAudiosFolder;
 
 struct CustomTone {
-    const char* phonePath;    // relative to the phone's "Audios" folder
+    const char* phonePath;    // relative to kCustomToneFolder
     const char* displayName;  // the text of the list item
-    AudioIcon icon;
 };
 
 constexpr size_t kCustomToneCount = 18;

@@ -1,4 +1,4 @@
-#include "link/java_slots.h"
+#include "phone/java_slots.h"
 
 #include <minizip/unzip.h>
 

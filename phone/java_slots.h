@@ -14,11 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "phone/folders.h"
+
 class PhoneLink;
 
 constexpr int kJavaSlotCount = 64;    // slots 0 to 63; also the rows of the slot table
 constexpr int kJavaNameRowSize = 64;  // a display name with its terminating zero
-constexpr const char* kJavaFolder = "Java";
 // A manifest larger than this is refused rather than read into memory; real ones are a few
 // kilobytes, and the size comes from the archive, which anybody can write.
 constexpr size_t kMaxManifestSize = 1 << 20;

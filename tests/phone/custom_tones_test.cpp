@@ -1,4 +1,4 @@
-#include "lists/custom_tones.h"
+#include "phone/custom_tones.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(CustomTones, RowsKeepTheirOrderAndIcons) {
+TEST(CustomTones, RowsKeepTheirOrder) {
     const auto& tones = CustomToneTable();
     EXPECT_STREQ(tones[0].displayName, "SMS Tone 1.mid");
     EXPECT_STREQ(tones[0].phonePath, "../MessageTone/Message1.mid");
@@ -16,10 +16,6 @@ TEST(CustomTones, RowsKeepTheirOrderAndIcons) {
     EXPECT_STREQ(tones[8].phonePath, "../CamTone/shutter01.wav");
     EXPECT_STREQ(tones[17].displayName, "LowBattery Tone.mid");
     EXPECT_STREQ(tones[17].phonePath, "../Midis/LowBattery.mid");
-    for (size_t row = 0; row < tones.size(); ++row) {
-        AudioIcon expected = (row >= 8 && row <= 12) ? AudioIcon::Wav : AudioIcon::Midi;
-        EXPECT_EQ(tones[row].icon, expected) << row;
-    }
 }
 
 TEST(CustomTones, FitTheirFiftyByteFields) {
@@ -30,6 +26,13 @@ TEST(CustomTones, FitTheirFiftyByteFields) {
         names.insert(tone.displayName);
     }
     EXPECT_EQ(names.size(), kCustomToneCount);  // a download finds its row by the name
+}
+
+TEST(CustomTones, LiveBesideAudios) {
+    EXPECT_STREQ(kCustomToneFolder, "Audios");
+    for (const CustomTone& tone : CustomToneTable()) {
+        EXPECT_EQ(std::string(tone.phonePath).rfind("../", 0), 0u) << tone.phonePath;
+    }
 }
 
 TEST(CustomTones, FindsTheRowByItsName) {
