@@ -19,6 +19,9 @@ constexpr const char* kBlueZ = "org.bluez";
 constexpr const char* kProfilePath = "/org/zorvak/serial_port";
 // Listing and registering are local to BlueZ: a BlueZ that takes longer is as good as absent.
 constexpr int kLocalCallMs = 2000;
+// The window asks every few seconds on its own thread: a slow BlueZ shows no phones, not a
+// frozen window.
+constexpr int kListingMs = 500;
 
 struct Adapter {
     std::string path;
@@ -348,7 +351,7 @@ bool IsBluetoothPort(const std::string& portName, std::string* target) {
 }
 
 std::vector<BluetoothPhone> PairedSerialPhones() {
-    SystemBus bus(kLocalCallMs);
+    SystemBus bus(kListingMs);
     BlueZObjects objects;
     if (!AskBlueZ(bus, &objects)) return {};
     std::vector<BluetoothPhone> phones;
