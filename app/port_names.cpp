@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QSerialPortInfo>
 #include <QSet>
+#include <cstring>
+
+#include "platform/bluetooth.h"
 
 namespace {
 
@@ -60,7 +63,21 @@ QList<DetectedPort> DetectedSerialPorts(const QString& devRoot) {
     return ports;
 }
 
+QList<DetectedPort> PairedBluetoothPorts() {
+    QList<DetectedPort> ports;
+    for (const platform::BluetoothPhone& phone : platform::PairedSerialPhones()) {
+        ports.append({QString::fromLatin1(platform::kBluetoothPrefix) +
+                          QString::fromStdString(phone.address),
+                      QString::fromStdString(phone.name)});
+    }
+    return ports;
+}
+
 namespace {
+
+bool IsBluetoothPath(const QString& path) {
+    return path.startsWith(QLatin1String(platform::kBluetoothPrefix), Qt::CaseInsensitive);
+}
 
 PortEnumerator& Enumerator() {
     static PortEnumerator enumerator;
@@ -70,7 +87,9 @@ PortEnumerator& Enumerator() {
 }  // namespace
 
 const PortEnumerator& CurrentPortEnumerator() {
-    static const PortEnumerator system = [] { return DetectedSerialPorts(); };
+    static const PortEnumerator system = [] {
+        return DetectedSerialPorts() + PairedBluetoothPorts();
+    };
     return Enumerator() ? Enumerator() : system;
 }
 
@@ -79,12 +98,16 @@ void SetPortEnumerator(PortEnumerator enumerator) {
 }
 
 QString PortItemText(const DetectedPort& port) {
+    if (IsBluetoothPath(port.path)) {
+        QString address = port.path.mid(int(std::strlen(platform::kBluetoothPrefix)));
+        return QStringLiteral("Bluetooth: %1 (%2)").arg(port.description, address);
+    }
     if (port.description.isEmpty()) return port.path;
     return QStringLiteral("%1  (%2)").arg(port.path, port.description);
 }
 
 QString NormalizeTypedPort(const QString& typed) {
-    return typed.startsWith('/') ? typed : typed.toUpper();
+    return typed.startsWith('/') || IsBluetoothPath(typed) ? typed : typed.toUpper();
 }
 
 QString PermissionAdvice(const QString& localPath, const QString& group) {

@@ -27,17 +27,22 @@ struct DetectedPort {
 // LocalSerialDevices(devRoot) in the same order, each with its description.
 QList<DetectedPort> DetectedSerialPorts(const QString& devRoot = QStringLiteral("/dev"));
 
-// How the port box learns the devices: DetectedSerialPorts unless a test set another. GUI
-// thread only.
+// The paired Bluetooth phones offering the Serial Port service, as ports named
+// "bluetooth:<address>" described by the phone's name.
+QList<DetectedPort> PairedBluetoothPorts();
+
+// How the port box learns the devices: DetectedSerialPorts then PairedBluetoothPorts unless a
+// test set another. GUI thread only.
 using PortEnumerator = std::function<QList<DetectedPort>()>;
 const PortEnumerator& CurrentPortEnumerator();
 void SetPortEnumerator(PortEnumerator enumerator);  // empty: back to DetectedSerialPorts
 
-// The port box's line for a device: "path  (description)", or the path alone.
+// The port box's line for a device: "path  (description)", or the path alone; a Bluetooth
+// phone's "Bluetooth: <name> (<address>)".
 QString PortItemText(const DetectedPort& port);
 
-// A typed port name as the box keeps it: a path (starting with "/") as typed, anything else
-// (a COM name) in upper case.
+// A typed port name as the box keeps it: a path (starting with "/") or a Bluetooth phone's name
+// ("bluetooth:...") as typed, anything else (a COM name) in upper case.
 QString NormalizeTypedPort(const QString& typed);
 
 // What a user who may not open localPath needs to do: join the group that owns the device

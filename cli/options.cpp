@@ -70,8 +70,9 @@ struct Parser {
         app.require_subcommand(1);
         app.set_version_flag("--version", std::string("zorvak-cli ") + ZORVAK_VERSION);
         app.add_option("-p,--port", call->port,
-                       "the phone's port: a path (/dev/ttyACM0, /dev/rfcomm0, /dev/pts/N) or a "
-                       "COM name (COM1 is /dev/ttyS0)")
+                       "the phone's port: a path (/dev/ttyACM0, /dev/pts/N), a COM name (COM1 "
+                       "is /dev/ttyS0) or a paired Bluetooth phone (bluetooth:ADDRESS or "
+                       "bluetooth:NAME)")
             ->envname("ZORVAK_PORT")
             ->type_name("DEVICE");
         app.add_option("--timeout", call->timeoutSeconds,

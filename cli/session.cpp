@@ -10,7 +10,7 @@
 #include "cli/wire_log.h"
 #include "link/connection.h"
 #include "platform/local_file.h"
-#include "platform/serial_port.h"
+#include "platform/phone_port.h"
 
 namespace cli {
 namespace {
@@ -18,7 +18,9 @@ namespace {
 PortOpener OpenerFor(const Invocation& call) {
     if (!call.verbose) return {};
     return [](const std::string& devicePath, platform::OpenError* error) {
-        std::unique_ptr<platform::Port> port = platform::OpenSerialPort(devicePath, error);
+        auto note = [](const std::string& text) { std::cerr << "zorvak-cli: " << text << "\n"; };
+        std::unique_ptr<platform::Port> port =
+            platform::OpenPhonePortNoting(devicePath, error, note);
         if (!port) return port;
         return std::unique_ptr<platform::Port>(new WireLogPort(std::move(port), std::cerr));
     };

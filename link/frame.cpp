@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "link/packet.h"
-#include "platform/serial_port.h"
+#include "platform/phone_port.h"
 
 LinkState& Link() {
     static LinkState* state = [] {
         auto* s = new LinkState();
-        s->openPort = platform::OpenSerialPort;
+        s->openPort = platform::OpenPhonePort;
         return s;
     }();
     return *state;

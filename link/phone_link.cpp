@@ -10,6 +10,7 @@
 #include "link/frame.h"
 #include "link/operations.h"
 #include "platform/named_mutex.h"
+#include "platform/phone_port.h"
 #include "platform/serial_port.h"
 
 namespace {
@@ -143,7 +144,7 @@ struct PhoneLink::State {
 PhoneLink::PhoneLink(PortOpener opener) : state_(std::make_unique<State>()) {
     state_->ownedLink = std::make_unique<LinkState>();
     state_->link = state_->ownedLink.get();
-    state_->link->openPort = opener ? std::move(opener) : PortOpener(platform::OpenSerialPort);
+    state_->link->openPort = opener ? std::move(opener) : PortOpener(platform::OpenPhonePort);
     state_->ownedLock = std::make_unique<platform::NamedMutex>();
     state_->lock = state_->ownedLock.get();
 }

@@ -82,8 +82,8 @@ using PortOpener = std::function<std::unique_ptr<platform::Port>(const std::stri
 
 class PhoneLink {
   public:
-    // opener: how ports are opened (the serial port when empty; tests pass an in-memory port,
-    // zorvak-cli -v a port that logs every byte).
+    // opener: how ports are opened (platform::OpenPhonePort when empty; tests pass an in-memory
+    // port, zorvak-cli -v a port that logs every byte).
     explicit PhoneLink(PortOpener opener = {});
     // Disconnects (closing packet) when still connected and joins the keep-alive thread.
     ~PhoneLink();

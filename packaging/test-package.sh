@@ -94,7 +94,8 @@ assert tree.parse(sys.argv[1]).getroot().tag == "{http://www.w3.org/2000/svg}svg
     "$root/usr/share/icons/hicolor/scalable/apps/zorvak.svg"
 check "AppStream metadata of the installed tree" appstreamcli validate-tree --no-net "$root"
 check "licence" test -s "$root/usr/share/doc/zorvak/copyright"
-check "udev rule" test -s "$root/usr/lib/udev/rules.d/60-zorvak-phone.rules"
+# ModemManager is asked for each port while it is held; nothing is switched off for every port.
+check "no udev rule" test ! -e "$root/usr/lib/udev/rules.d/60-zorvak-phone.rules"
 
 # The installed simulator serves the installed sample phone: it names its terminal only once the
 # sample is copied, and the command-line tool finds the phone behind it.

@@ -56,8 +56,23 @@ class Port {
     }
 };
 
-// Why a port did not open; the user needs to know about missing permission in particular.
-enum class OpenError { None, NotFound, Busy, PermissionDenied, NotATerminal, Other };
+// Why a port did not open; the user needs to know about missing permission in particular. The
+// Bluetooth ones say which step of reaching a paired phone through BlueZ failed.
+enum class OpenError {
+    None,
+    NotFound,
+    Busy,
+    PermissionDenied,
+    NotATerminal,
+    Other,
+    BluetoothNotRunning,
+    NoBluetoothAdapter,
+    BluetoothAdapterOff,
+    NotPaired,
+    NoSerialService,
+    BluetoothRefused,
+    BluetoothNoReply,
+};
 
 const char* DescribeOpenError(OpenError error);
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,6 +28,21 @@ const char* DescribeOpenError(OpenError error) {
             return "permission denied";
         case OpenError::NotATerminal:
             return "not a serial device";
+        case OpenError::BluetoothNotRunning:
+            return "the Bluetooth service (BlueZ) is not running";
+        case OpenError::NoBluetoothAdapter:
+            return "this computer has no Bluetooth adapter";
+        case OpenError::BluetoothAdapterOff:
+            return "Bluetooth is switched off; switch it on in the Bluetooth settings";
+        case OpenError::NotPaired:
+            return "no paired phone by that address or name; pair it in the Bluetooth settings";
+        case OpenError::NoSerialService:
+            return "the phone offers no Serial Port service";
+        case OpenError::BluetoothRefused:
+            return "the phone refused the Bluetooth connection";
+        case OpenError::BluetoothNoReply:
+            return "the phone did not answer over Bluetooth in time; is it switched on and in "
+                   "range?";
         case OpenError::Other:
             break;
     }
@@ -79,27 +95,12 @@ OpenError ErrorFromErrno(int error) {
     }
 }
 
-class SerialPort : public Port {
+// Reads and writes with the time-out rule every port shares; the line settings are the
+// subclass's business.
+class DescriptorPort : public Port {
   public:
-    explicit SerialPort(int fd) : fd_(fd) {}
-    ~SerialPort() override {
-        ioctl(fd_, TIOCNXCL);
-        close(fd_);
-    }
-
-    bool ReadSettings() override { return tcgetattr(fd_, &settings_) == 0; }
-
-    bool ApplyLineSettings() override {
-        termios wanted = settings_;
-        cfmakeraw(&wanted);
-        wanted.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
-        wanted.c_cflag |= CS8 | CLOCAL | CREAD;
-        wanted.c_iflag &= ~(IXON | IXOFF | IXANY);
-        wanted.c_cc[VMIN] = 0;
-        wanted.c_cc[VTIME] = 0;
-        if (cfsetispeed(&wanted, B9600) != 0 || cfsetospeed(&wanted, B9600) != 0) return false;
-        return tcsetattr(fd_, TCSANOW, &wanted) == 0;
-    }
+    explicit DescriptorPort(int fd) : fd_(fd) {}
+    ~DescriptorPort() override { close(fd_); }
 
     long Write(const uint8_t* data, size_t count) override {
         size_t done = 0;
@@ -107,7 +108,7 @@ class SerialPort : public Port {
             int ready = WaitFor(POLLOUT);
             if (ready < 0) return done > 0 ? static_cast<long>(done) : -1;
             if (ready == 0) break;
-            ssize_t n = write(fd_, data + done, count - done);
+            ssize_t n = send_(fd_, data + done, count - done);
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN) continue;
                 return done > 0 ? static_cast<long>(done) : -1;
@@ -134,8 +135,6 @@ class SerialPort : public Port {
         return static_cast<long>(done);
     }
 
-    bool Flush() override { return tcdrain(fd_) == 0; }
-
     // Bounded, so that a line that never stops sending cannot keep the caller here.
     void DiscardPending() override {
         uint8_t sink[256];
@@ -144,6 +143,11 @@ class SerialPort : public Port {
     }
 
     void SetTimeout(int milliseconds) override { timeoutMs_ = milliseconds; }
+
+  protected:
+    using Sender = ssize_t (*)(int, const void*, size_t);
+    void SetSender(Sender sender) { send_ = sender; }
+    int fd() const { return fd_; }
 
   private:
     // 1 when the port is ready, 0 when it stayed idle for the whole time-out, -1 on hang-up
@@ -168,7 +172,47 @@ class SerialPort : public Port {
 
     int fd_;
     int timeoutMs_ = 4000;
+    Sender send_ = write;
+};
+
+class SerialPort : public DescriptorPort {
+  public:
+    explicit SerialPort(int fd) : DescriptorPort(fd) {}
+    ~SerialPort() override { ioctl(fd(), TIOCNXCL); }
+
+    bool ReadSettings() override { return tcgetattr(fd(), &settings_) == 0; }
+
+    bool ApplyLineSettings() override {
+        termios wanted = settings_;
+        cfmakeraw(&wanted);
+        wanted.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+        wanted.c_cflag |= CS8 | CLOCAL | CREAD;
+        wanted.c_iflag &= ~(IXON | IXOFF | IXANY);
+        wanted.c_cc[VMIN] = 0;
+        wanted.c_cc[VTIME] = 0;
+        if (cfsetispeed(&wanted, B9600) != 0 || cfsetospeed(&wanted, B9600) != 0) return false;
+        return tcsetattr(fd(), TCSANOW, &wanted) == 0;
+    }
+
+    bool Flush() override { return tcdrain(fd()) == 0; }
+
+  private:
     termios settings_{};
+};
+
+// A socket has no line settings; the far end sets its own speed.
+class StreamSocketPort : public DescriptorPort {
+  public:
+    explicit StreamSocketPort(int fd) : DescriptorPort(fd) {
+        // A peer that has gone must come back as a failed write, not as SIGPIPE.
+        SetSender([](int socket, const void* data, size_t count) {
+            return send(socket, data, count, MSG_NOSIGNAL);
+        });
+    }
+
+    bool ReadSettings() override { return true; }
+    bool ApplyLineSettings() override { return true; }
+    bool Flush() override { return true; }
 };
 
 }  // namespace
@@ -194,6 +238,15 @@ std::unique_ptr<Port> OpenSerialPort(const std::string& devicePath, OpenError* e
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(ErrorFromErrno(errno));
     if (ioctl(fd, TIOCEXCL) != 0) return fail(OpenError::Other);
     return std::make_unique<SerialPort>(fd);
+}
+
+std::unique_ptr<Port> AdoptStreamSocket(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    return std::make_unique<StreamSocketPort>(fd);
 }
 
 }  // namespace platform

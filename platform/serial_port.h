@@ -18,6 +18,11 @@ std::string LocalDevicePath(const std::string& devicePath);
 // terminal, or fails otherwise.
 std::unique_ptr<Port> OpenSerialPort(const std::string& devicePath, OpenError* error);
 
+// A port over a connected stream socket (an RFCOMM channel), which it then owns: no line
+// settings, the same time-outs as a serial port. Null (the socket closed) when it cannot be
+// made non-blocking.
+std::unique_ptr<Port> AdoptStreamSocket(int fd);
+
 // The group that owns a device the user may not open (usually "dialout"), or "".
 std::string DeviceGroup(const std::string& localPath);
 

@@ -12,6 +12,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev help2man
     appstream desktop-file-utils dpkg-dev man-db
     libfuse3-dev fuse3 rsync
+    libsystemd-dev dbus-daemon python3-dbus python3-gi
 )
 
 missing=()

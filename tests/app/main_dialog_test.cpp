@@ -27,6 +27,7 @@
 #include "phone_sim_fixture.h"
 #include "platform/named_mutex.h"
 #include "platform/serial_port.h"
+#include "tests/bus/fake_system_bus.h"
 
 class MainDialogTest : public QObject {
     Q_OBJECT
@@ -157,6 +158,40 @@ class MainDialogTest : public QObject {
         QCOMPARE(port->itemData(1).toString(), devices[1].path);
         QCOMPARE(port->currentText(), QString("/dev/ttyACM7"));
         SetPortEnumerator({});
+    }
+
+    void connectsToAPairedBluetoothPhoneChosenInTheBox() {
+        PhoneSim sim;
+        if (!StartSim(sim, {})) QSKIP("zorvak-phonesim is not available");
+        FakeSystemBus bus;
+        QVERIFY(bus.Start({"--bluez", "--pty", sim.Port().toStdString()}));
+        SetPortEnumerator({});
+        CMainDlg dialog;
+        auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
+        int phone = port->findText(QStringLiteral("Bluetooth: Test Phone (00:11:22:33:44:55)"));
+        QVERIFY(phone >= 0);
+        port->setCurrentIndex(phone);
+        QCOMPARE(port->currentText(), QStringLiteral("bluetooth:00:11:22:33:44:55"));
+        ClickConnect(dialog, port->currentText());
+        QVERIFY(dialog.IsConnected());
+        ClickItem(dialog.CategoryList(), 4);
+        QCOMPARE(dialog.FileList()->count(), 18);
+        ClickDisconnect(dialog);
+        QVERIFY(!dialog.IsConnected());
+        QVERIFY(bus.WaitForEvent("unregister"));
+    }
+
+    void aBluetoothPhoneOutOfReachSaysSo() {
+        FakeSystemBus bus;
+        QVERIFY(bus.Start({"--bluez", "--connect", "page-timeout"}));
+        CMainDlg dialog;
+        MessageBoxCatcher catcher;
+        ClickConnect(dialog, QStringLiteral("bluetooth:Test Phone"));
+        QTRY_VERIFY_WITH_TIMEOUT(catcher.Caught(), 40000);
+        QCOMPARE(catcher.text, QString::fromLatin1(ConnectionFailureMessage(kPortNotOpened)));
+        QVERIFY2(catcher.informativeText.contains("did not answer over Bluetooth in time"),
+                 qPrintable(catcher.informativeText));
+        QVERIFY(!dialog.IsConnected());
     }
 
     void placesTheCategoryPictures() {

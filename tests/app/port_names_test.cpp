@@ -45,6 +45,14 @@ TEST(PortNames, TypedComNamesAreUpperCasedAndPathsKept) {
     EXPECT_EQ(NormalizeTypedPort("Com3"), "COM3");
     EXPECT_EQ(NormalizeTypedPort("/dev/serial/by-id/usb-Abc"), "/dev/serial/by-id/usb-Abc");
     EXPECT_EQ(NormalizeTypedPort(""), "");
+    EXPECT_EQ(NormalizeTypedPort("bluetooth:My phone"), "bluetooth:My phone");
+    EXPECT_EQ(NormalizeTypedPort("BLUETOOTH:00:1a:7d"), "BLUETOOTH:00:1a:7d");
+}
+
+TEST(PortNames, ABluetoothPhoneShowsItsNameAndAddress) {
+    EXPECT_EQ(PortItemText({"bluetooth:00:11:22:33:44:55", "Test Phone"}),
+              "Bluetooth: Test Phone (00:11:22:33:44:55)");
+    EXPECT_EQ(PortItemText({"/dev/ttyACM0", "Maker Phone"}), "/dev/ttyACM0  (Maker Phone)");
 }
 
 TEST(PortNames, PermissionAdviceNamesTheGroup) {

@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/bus/fake_system_bus.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/sim/sim_process.h"
 #include "tests/transfer/jar_builder.h"
@@ -70,13 +71,15 @@ class MountTest : public ::testing::Test {
         sim_.Stop();
     }
 
-    // Starts the simulator on the store and mounts it; fails the test when either does not come.
-    void Mount(const std::vector<std::string>& simArgs = {}) {
+    // Starts the simulator on the store and mounts it (through port when given); fails the test
+    // when either does not come.
+    void Mount(const std::vector<std::string>& simArgs = {}, const std::string& port = "") {
         std::vector<std::string> args{"--store", store_.string()};
         args.insert(args.end(), simArgs.begin(), simArgs.end());
         ASSERT_TRUE(sim_.Start(args));
-        std::vector<std::string> words{ZORVAK_MOUNT, "-f", "--port",     sim_.path(),
-                                       "--timeout",  "2",  mnt_.string()};
+        std::vector<std::string> words{
+            ZORVAK_MOUNT, "-f", "--port",     port.empty() ? sim_.path() : port,
+            "--timeout",  "2",  mnt_.string()};
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -217,6 +220,19 @@ TEST_F(MountTest, LargeFilesComeBackWholeAfterARemount) {
         EXPECT_EQ(Run("cmp in" + n + " out" + n).status, 0) << size;
     }
     EXPECT_EQ(sim_.Complaints(), std::vector<std::string>{});
+}
+
+TEST_F(MountTest, MountsAPairedBluetoothPhoneThroughBlueZ) {
+    FakeSystemBus bus;
+    fs::path phone = dir_.path() / "phone";
+    ASSERT_TRUE(bus.Start({"--bluez", "--pty", phone.string()}));
+    ASSERT_NO_FATAL_FAILURE(Mount({"--link", phone.string()}, "bluetooth:Test Phone"));
+    Shell copied = Run("cp \"$M/Audios/Chime.wav\" . && ls \"$M/Images\"");
+    EXPECT_EQ(copied.status, 0) << copied.out;
+    EXPECT_NE(copied.out.find("Beach.jpg"), std::string::npos) << copied.out;
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "Chime.wav"), ReadFileBytes(store_ / "Audios/Chime.wav"));
+    EXPECT_EQ(Unmount(), 0) << ReadFileBytes(dir_.path() / "mount.log");
+    EXPECT_TRUE(bus.WaitForEvent("unregister"));
 }
 
 TEST_F(MountTest, RsyncTwiceTransfersNothingTheSecondTime) {
