@@ -220,16 +220,23 @@ std::string DescribeHolders(const std::vector<PortHolder>& holders) {
     return text;
 }
 
-std::string PermissionHint(const std::string& device) {
+std::string GroupThatMayUse(const std::string& device) {
     struct stat info {};
     if (stat(device.c_str(), &info) != 0) return "";
     const struct group* owner = getgrgid(info.st_gid);
     bool groupMayUse = (info.st_mode & S_IRGRP) && (info.st_mode & S_IWGRP);
-    if (!owner || info.st_gid == 0 || !groupMayUse) {
+    return owner && info.st_gid != 0 && groupMayUse ? owner->gr_name : "";
+}
+
+std::string PermissionHint(const std::string& device) {
+    struct stat info {};
+    if (stat(device.c_str(), &info) != 0) return "";
+    std::string group = GroupThatMayUse(device);
+    if (group.empty()) {
         return "no group may read and write it but root's; a udev rule must give it to a group "
                "such as dialout first";
     }
-    std::string group = owner->gr_name;
+    const struct group* owner = getgrgid(info.st_gid);
     if (InGroup(info.st_gid)) return "";
     if (AccountHasGroup(*owner)) {
         return "you are in the group " + group + ", but this login started before: log in again";

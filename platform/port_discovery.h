@@ -65,6 +65,9 @@ std::vector<PortHolder> FindHolders(const std::string& device, const std::string
 // "minicom (process 4242), screen (process 77)".
 std::string DescribeHolders(const std::vector<PortHolder>& holders);
 
+// The group other than root's that may read and write device, "" when there is none.
+std::string GroupThatMayUse(const std::string& device);
+
 // What a user who may not open device can do about it, as one sentence: join the group that
 // may read and write it (never root's group), log in again after having joined, or, when no
 // such group exists, that the device grants no group write access.

@@ -18,7 +18,4 @@ std::string LocalDevicePath(const std::string& devicePath);
 // terminal, or fails otherwise.
 std::unique_ptr<Port> OpenSerialPort(const std::string& devicePath, OpenError* error);
 
-// The group that owns a device the user may not open (usually "dialout"), or "".
-std::string DeviceGroup(const std::string& localPath);
-
 }  // namespace platform
