@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/connection_worker.h"
 #include "app/file_actions.h"
@@ -25,6 +26,7 @@
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
+#include "platform/port_discovery.h"
 #include "platform/serial_port.h"
 #include "ui_main_dialog.h"
 
@@ -54,14 +56,29 @@ constexpr const char* kWidestProgressText = "100%";
 
 const char* const kDevicePrefix = "\\\\.\\";
 
+// The first port of now that was not among before ("" when none).
+QString FirstNewPort(const QList<DetectedPort>& before, const QList<DetectedPort>& now) {
+    for (const DetectedPort& port : now) {
+        bool known = std::any_of(before.begin(), before.end(),
+                                 [&](const DetectedPort& old) { return old.path == port.path; });
+        if (!known) return port.path;
+    }
+    return QString();
+}
+
 // What the user needs to know about why a connect failed, beside the failure's own message;
 // empty when there is nothing to add.
 QString FailureDetail(const ConnectResult& result, const QString& devicePath) {
     QString local = QString::fromStdString(platform::LocalDevicePath(devicePath.toStdString()));
     if (result.code == kPortNotOpened) {
         if (result.openError == platform::OpenError::PermissionDenied) {
-            return PermissionAdvice(
-                local, QString::fromStdString(platform::DeviceGroup(local.toStdString())));
+            std::string group = platform::GroupThatMayUse(local.toStdString());
+            if (group.empty()) {
+                return QStringLiteral("You may not open %1: %2.")
+                    .arg(local,
+                         QString::fromStdString(platform::PermissionHint(local.toStdString())));
+            }
+            return PermissionAdvice(local, QString::fromStdString(group));
         }
         if (result.openError == platform::OpenError::None) return QString();
         return QStringLiteral("%1: %2.").arg(
@@ -278,14 +295,24 @@ void CMainDlg::RefreshPorts() {
     if ((detected == m_detectedPorts && m_portBox->count() > 0) || m_portBox->view()->isVisible()) {
         return;
     }
+    const bool firstFill = m_portBox->count() == 0;
+    const QString appeared = FirstNewPort(m_detectedPorts, detected);
     m_detectedPorts = detected;
-    const QString typed = m_portBox->currentText();
+    QString typed = m_portBox->currentText();
+    // A phone plugged in while the window waits is what the user is about to connect, unless
+    // a path of their own stands in the box.
+    const bool takeAppeared =
+        !firstFill && !appeared.isEmpty() && !m_connected && !IsBusy() && !typed.startsWith(u'/');
+    if (takeAppeared) typed = appeared;
     QSignalBlocker quiet(m_portBox);
     m_portBox->clear();
     for (const DetectedPort& port : detected) m_portBox->addItem(PortItemText(port), port.path);
     m_portBox->addItems(ComPortNames());
     m_portBox->setCurrentIndex(-1);
     m_portBox->setEditText(typed);
+    if (takeAppeared) {
+        m_statusBar->showMessage(QStringLiteral("Plugged in: %1, selected").arg(appeared));
+    }
     // The list is wide enough for a by-id path; the box itself elides nothing it is given.
     int widest = 0;
     for (int i = 0; i < m_portBox->count(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/ports.h"
 #include "cli/session.h"
 
 namespace {
@@ -31,6 +32,7 @@ const std::map<std::string, Runner>& Runners() {
 }
 
 int Run(const cli::Invocation& call) {
+    if (call.command == "ports") return cli::RunPorts(call);
     cli::Session session(call);
     int connected = session.Connect();
     if (connected != cli::kExitOk) return connected;

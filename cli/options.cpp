@@ -14,6 +14,7 @@ constexpr const char* kDescription =
 
 constexpr const char* kFooter =
     R"(Arguments of each command (zorvak-cli COMMAND --help says more):
+  ports [--probe]               no port needed
   info                          no arguments
   ls FOLDER                     one folder
   get FOLDER NAME... [DEST]     DEST a file, or a folder for several; - is stdout
@@ -70,9 +71,10 @@ struct Parser {
         app.require_subcommand(1);
         app.set_version_flag("--version", std::string("zorvak-cli ") + ZORVAK_VERSION);
         app.add_option("-p,--port", call->port,
-                       "the phone's port: a path (/dev/ttyACM0, /dev/pts/N), a COM name (COM1 "
-                       "is /dev/ttyS0) or a paired Bluetooth phone (bluetooth:ADDRESS or "
-                       "bluetooth:NAME)")
+                       "the phone's port: a path (/dev/ttyACM0, /dev/rfcomm0, /dev/pts/N), a "
+                       "COM name (COM1 is /dev/ttyS0), a paired Bluetooth phone "
+                       "(bluetooth:ADDRESS or bluetooth:NAME), or auto to try the USB and "
+                       "Bluetooth ports until one answers as a phone")
             ->envname("ZORVAK_PORT")
             ->type_name("DEVICE");
         app.add_option("--timeout", call->timeoutSeconds,
@@ -83,7 +85,7 @@ struct Parser {
         app.add_flag("-v,--verbose", call->verbose,
                      "write every packet's bytes in hex to stderr, with direction and time");
         app.add_flag("--json", call->json,
-                     "print info, ls, java-ls and batch results as JSON on stdout");
+                     "print ports, info, ls, java-ls and batch results as JSON on stdout");
         AddCommands();
         // After the commands, which would inherit it.
         app.footer(kFooter);
@@ -102,6 +104,13 @@ struct Parser {
     }
 
     void AddCommands() {
+        CLI::App* ports = Command(
+            "ports", "list the serial devices that may be the phone's port",
+            "One line per device: PATH, KIND, vendor and model, and whether another program "
+            "holds it or this user may not open it. --probe asks each free USB or Bluetooth "
+            "port the handshake's first question (never AT*EOBEX) and says which answered as a "
+            "phone.");
+        ports->add_flag("--probe", call->probe, "ask each free candidate whether it is a phone");
         Command("info", "print the phone's IMEI");
         AddFolder(Command("ls", "list a phone folder, one name per line in the phone's order"));
 
@@ -183,7 +192,7 @@ struct Parser {
             }
             call->folder = *known;
         }
-        if (call->port.empty()) {
+        if (call->port.empty() && call->command != "ports") {
             return UsageError("no port: give --port DEVICE or set ZORVAK_PORT");
         }
         return std::nullopt;

@@ -14,7 +14,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitNoConnection = 3;
 
 struct Invocation {
-    std::string port;        // --port, else ZORVAK_PORT
+    std::string port;        // --port, else ZORVAK_PORT; "auto" to look for the phone
     int timeoutSeconds = 0;  // 0: the link's default
     bool quiet = false;
     bool verbose = false;
@@ -26,6 +26,7 @@ struct Invocation {
     std::string dest;                   // get -d/--dest
     std::string name;                   // put --name
     int slot = -1;                      // java-install --slot, java-rm SLOT
+    bool probe = false;                 // ports --probe
 };
 
 // Parses argv into *call. Returns an exit code when the process is to end without touching

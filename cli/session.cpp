@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/names.h"
+#include "cli/ports.h"
 #include "cli/wire_log.h"
 #include "link/connection.h"
 #include "platform/local_file.h"
@@ -25,6 +26,8 @@ PortOpener OpenerFor(const Invocation& call) {
         return std::unique_ptr<platform::Port>(new WireLogPort(std::move(port), std::cerr));
     };
 }
+
+constexpr const char* kAutoPort = "auto";
 
 // A COM name reaches the link as the window gives it, behind the "\\.\" prefix.
 std::string DevicePath(const std::string& port) {
@@ -46,10 +49,14 @@ Session::Session(const Invocation& call)
 }
 
 int Session::Connect() {
-    std::string path = DevicePath(call_.port);
-    ConnectResult result = ConnectRetryingRefusal(link_, path);
+    std::string port = call_.port;
+    if (port == kAutoPort) {
+        port = FindPhonePort(call_.verbose, link_.Timeout(), OpenerFor(call_));
+        if (port.empty()) return kExitNoConnection;
+    }
+    ConnectResult result = ConnectRetryingRefusal(link_, DevicePath(port));
     if (result.code == kConnected) return kExitOk;
-    std::cerr << DescribeConnectFailure(result, path);
+    std::cerr << ConnectFailureText(result, port, link_.Timeout());
     return kExitNoConnection;
 }
 

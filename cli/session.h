@@ -22,9 +22,9 @@ class Session {
     // Disconnects (closing packet) through the link's destructor.
     ~Session() = default;
 
-    // Connects; "AT*EOBEX" refused is tried once more when the phone answered at all. Returns
-    // kExitOk, or kExitNoConnection after writing the first failure's message (and, for a port
-    // that did not open, why) on stderr.
+    // Connects, to the first port that answers as a phone for --port auto; "AT*EOBEX" refused
+    // is tried once more when the phone answered at all. Returns kExitOk, or
+    // kExitNoConnection after saying on stderr what went wrong and why.
     int Connect();
 
     PhoneLink& link() { return link_; }

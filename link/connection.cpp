@@ -4,6 +4,7 @@
 
 #include "link/operations.h"
 #include "link/protocol.h"
+#include "platform/port_discovery.h"
 #include "platform/serial_port.h"
 
 namespace {
@@ -95,12 +96,21 @@ std::string DescribeConnectFailure(const ConnectResult& result, const std::strin
     std::string text = std::string(message ? message : "") + "\n";
     if (result.code != kPortNotOpened) return text;
     std::string local = platform::LocalDevicePath(devicePath);
-    text += "(" + local + ": " + platform::DescribeOpenError(result.openError);
-    std::string group = platform::DeviceGroup(local);
-    if (result.openError == platform::OpenError::PermissionDenied && !group.empty()) {
-        text += "; join the group with: sudo usermod -aG " + group + " $USER, then log in again";
+    return text + "(" + local + ": " + DescribeOpenFailure(result.openError, local) + ")\n";
+}
+
+std::string DescribeOpenFailure(platform::OpenError error, const std::string& localPath) {
+    std::string text = platform::DescribeOpenError(error);
+    if (error == platform::OpenError::Busy) {
+        auto holders =
+            platform::FindHolders(localPath, platform::SystemRoots::FromEnvironment().proc);
+        if (!holders.empty()) text += ": " + platform::DescribeHolders(holders);
     }
-    return text + ")\n";
+    if (error == platform::OpenError::PermissionDenied) {
+        std::string hint = platform::PermissionHint(localPath);
+        if (!hint.empty()) text += "; " + hint;
+    }
+    return text;
 }
 
 ConnectResult Handshake(LinkState& link, const std::string& devicePath,
@@ -165,6 +175,24 @@ ConnectResult Handshake(LinkState& link, const std::string& devicePath,
     std::memcpy(link.imei, imei, sizeof imei);
     result.code = kConnected;
     return result;
+}
+
+ProbeAnswer ProbeForPhone(platform::Port& port, int timeoutMs) {
+    port.SetTimeout(timeoutMs);
+    if (!port.ReadSettings() || !port.ApplyLineSettings()) return ProbeAnswer::Failed;
+    port.DiscardPending();
+    if (port.Write(kAtCgsn, sizeof kAtCgsn) != static_cast<long>(sizeof kAtCgsn)) {
+        return ProbeAnswer::Failed;
+    }
+    uint8_t reply[kCgsnReplyLength];
+    long got = port.Read(reply, sizeof reply);
+    if (got < 0) return ProbeAnswer::Failed;
+    if (got == 0) return ProbeAnswer::Silent;
+    if (got < kCgsnReplyLength) return ProbeAnswer::NotAPhone;
+    for (int i = kImeiAt; i < kImeiAt + 15; ++i) {
+        if (reply[i] < '0' || reply[i] > '9') return ProbeAnswer::NotAPhone;
+    }
+    return ProbeAnswer::Phone;
 }
 
 int SendPing(LinkState& link) {

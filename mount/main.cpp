@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/connection.h"
+#include "link/find_phone.h"
 #include "link/phone_link.h"
 #include "mount/fuse_ops.h"
 #include "mount/options.h"
@@ -89,7 +90,17 @@ class Launch {
 int Serve(const MountOptions& options, Launch& launch) {
     PhoneLink link;
     if (options.timeoutSeconds > 0) link.SetTimeout(options.timeoutSeconds * 1000);
-    std::string devicePath = DevicePathOf(options.port);
+    std::string port = options.port;
+    if (port == "auto") {
+        PhoneSearch search = FindPhone(
+            platform::FindPorts(platform::SystemRoots::FromEnvironment()), link.Timeout());
+        if (search.port.empty()) {
+            launch.Report(kExitNoConnection, "no phone found; tried:\n" + DescribeSearch(search));
+            return kExitNoConnection;
+        }
+        port = search.port;
+    }
+    std::string devicePath = DevicePathOf(port);
     ConnectResult connected = ConnectRetryingRefusal(link, devicePath);
     if (connected.code != kConnected) {
         launch.Report(kExitNoConnection, DescribeConnectFailure(connected, devicePath));

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -65,13 +64,6 @@ std::string LocalDevicePath(const std::string& devicePath) {
         }
     }
     return name;
-}
-
-std::string DeviceGroup(const std::string& localPath) {
-    struct stat info {};
-    if (stat(localPath.c_str(), &info) != 0) return "";
-    const struct group* owner = getgrgid(info.st_gid);
-    return owner ? owner->gr_name : "";
 }
 
 namespace {

@@ -23,7 +23,4 @@ std::unique_ptr<Port> OpenSerialPort(const std::string& devicePath, OpenError* e
 // made non-blocking.
 std::unique_ptr<Port> AdoptStreamSocket(int fd);
 
-// The group that owns a device the user may not open (usually "dialout"), or "".
-std::string DeviceGroup(const std::string& localPath);
-
 }  // namespace platform

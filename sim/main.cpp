@@ -64,6 +64,7 @@ const char kUsage[] =
     "faults:\n"
     "  --obex-error        answer AT*EOBEX with ERROR\n"
     "  --short-imei        answer AT+CGSN with 32 bytes only\n"
+    "  --modem             be a modem: echo every AT command and answer ERROR\n"
     "  --silent            never answer\n"
     "  --silent-after N    answer the first N requests only\n"
     "  --hangup-after N    answer N requests, then close the line\n"
@@ -142,6 +143,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             o->behaviour.obexError = true;
         else if (arg == "--short-imei")
             o->behaviour.shortImei = true;
+        else if (arg == "--modem")
+            o->behaviour.modem = true;
         else if (arg == "--busy")
             ok = number(&o->behaviour.busy);
         else if (arg == "--refuse-overwrite")

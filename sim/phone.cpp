@@ -153,7 +153,9 @@ std::optional<Bytes> Phone::Answer(const Bytes& request) {
 std::optional<Bytes> Phone::AnswerAt(const Bytes& request) {
     std::string command(request.begin(), request.end() - 1);  // without its zero
     std::string reply;
-    if (command == "AT+CGSN\r\n") {
+    if (behaviour_.modem) {
+        reply = command + "\r\nERROR\r\n";
+    } else if (command == "AT+CGSN\r\n") {
         reply = "AT+CGSN\r\r\n" + behaviour_.imei + "\r\n\r\nOK\r\n";  // 33 bytes
         if (behaviour_.shortImei) reply.resize(32);
     } else if (command == "AT*EOBEX\r") {

@@ -21,7 +21,10 @@ struct PhoneBehaviour {
     std::string imei = "352099001761481";
     bool obexError = false;  // answer "AT*EOBEX" with ERROR
     bool shortImei = false;  // answer "AT+CGSN" with 32 bytes only
-    int busy = 0;            // answer the first N list, download and delete requests "busy"
+    // A modem, not a phone: every AT command is echoed and answered ERROR, as a modem without
+    // an IMEI to give does; a port search must pass it by.
+    bool modem = false;
+    int busy = 0;  // answer the first N list, download and delete requests "busy"
     // Refuse the final packet of an upload over an existing file, keeping the old file.
     bool refuseOverwrite = false;
     // Echo the request's sequence byte, escaped, among the first download reply's frame

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -192,6 +193,30 @@ class MainDialogTest : public QObject {
         QVERIFY2(catcher.informativeText.contains("did not answer over Bluetooth in time"),
                  qPrintable(catcher.informativeText));
         QVERIFY(!dialog.IsConnected());
+    }
+
+    void aPhonePluggedInWhileWaitingIsSelectedAndSaidSo() {
+        struct Case {
+            QString before, after;
+        } cases[] = {
+            {"", "/dev/ttyACM0"},
+            {"COM3", "/dev/ttyACM0"},
+            {"/dev/ttyUSB5", "/dev/ttyUSB5"},  // a path of the user's own stays
+        };
+        for (const Case& c : cases) {
+            QList<DetectedPort> devices = {{"/dev/ttyUSB0", ""}};
+            SetPortEnumerator([&devices] { return devices; });
+            CMainDlg dialog(nullptr, c.before);
+            auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
+            auto* status = dialog.findChild<QStatusBar*>(QStringLiteral("status_bar"));
+            QCOMPARE(port->currentText(), c.before);  // present at start: nothing is chosen
+            devices.append(DetectedPort{"/dev/ttyACM0", "Maker Phone"});
+            dialog.RefreshPorts();
+            QCOMPARE(port->currentText(), c.after);
+            bool said = status->currentMessage().contains("/dev/ttyACM0");
+            QCOMPARE(said, c.after == "/dev/ttyACM0");
+            SetPortEnumerator({});
+        }
     }
 
     void placesTheCategoryPictures() {

@@ -1,0 +1,41 @@
+// --port auto: the candidate ports tried one at a time with the handshake's first command
+// only, until one answers as a phone does.
+//
+// Runs on the caller's thread and blocks for at most one time-out per candidate tried.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "link/connection.h"
+#include "link/phone_link.h"
+#include "platform/port_discovery.h"
+
+// What became of one candidate.
+struct PortTried {
+    std::string path;
+    bool phone = false;
+    std::string outcome;  // "answered as a phone", "not tried: ...", "no reply in time", ...
+};
+
+struct PhoneSearch {
+    std::string port;  // the first candidate that answered as a phone; "" when none did
+    std::vector<PortTried> tried;
+};
+
+// Whether candidate may be asked unnamed: a phone or modem kind, held by nobody, that this
+// user may open. False with *why saying what kept it out.
+bool MayProbe(const platform::PortCandidate& candidate, std::string* why);
+
+// Opens candidate's device (through open when given, else the serial port), probes it and
+// closes it again.
+PortTried ProbeCandidate(const platform::PortCandidate& candidate, int timeoutMs,
+                         const PortOpener& open = {});
+
+// Probes the candidates MayProbe lets through, in their order, and stops at the first phone.
+// Every candidate appears in tried, those not asked with why.
+PhoneSearch FindPhone(const std::vector<platform::PortCandidate>& candidates, int timeoutMs,
+                      const PortOpener& open = {});
+
+// "  PATH: OUTCOME" lines, one per candidate; "  (no serial device found)" for none.
+std::string DescribeSearch(const PhoneSearch& search);
