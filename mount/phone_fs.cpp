@@ -217,9 +217,12 @@ int PhoneFs::Refresh(Section section) {
     const std::string folder = kSectionNames[section];
     PhoneGate::Session session(gate_);
     FolderListing listing = session.List(folder);
+    // A cut listing would show a folder with files missing as if it were whole (a copy of it
+    // would end in success without them), so it fails as a broken one does.
     if (listing.result == LinkResult::Cut) {
-        Log(folder + " holds more names than one listing carries; showing the first " +
-            std::to_string(listing.names.size()));
+        Log("listing " + folder + " was cut after " + std::to_string(listing.names.size()) +
+            " names: the phone sent more than a folder can hold, or never ended");
+        return -EIO;
     } else if (listing.result != LinkResult::Ok) {
         Log("listing " + folder + " failed: " + DescribeLinkResult(listing.result));
         return -EIO;

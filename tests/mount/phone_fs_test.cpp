@@ -82,13 +82,18 @@ TEST_F(PhoneFsTest, TheTree) {
     EXPECT_EQ(custom[17], "LowBattery Tone.mid");
 }
 
-// A folder larger than one listing carries shows the names that came whole, and they work.
-TEST_F(PhoneFsTest, ACutListingShowsWhatCame) {
+// A listing cut at its bound (a folder larger than one listing carries, or a phone whose
+// listing never ends) is not shown as if it were the whole folder: the folder fails, and the
+// next listing asks again.
+TEST_F(PhoneFsTest, ACutListingFailsTheFolder) {
     for (int i = 0; i < 5000; ++i) phone.Store("Videos", "v" + std::to_string(10000 + i), "v");
     phone.CutListingsAt(3000);
+    Names names;
+    EXPECT_EQ(fs.ReadDirectory("/Videos", &names), -EIO);
+    EXPECT_EQ(fs.ReadDirectory("/Videos", &names), -EIO);
+    phone.CutListingsAt(SIZE_MAX);
     Names videos = List("/Videos");
-    ASSERT_EQ(videos.size(), 3001u);  // and .thumbnails
-    EXPECT_EQ(videos.back(), "v12999");
+    ASSERT_EQ(videos.size(), 5001u);  // and .thumbnails
     EXPECT_EQ(ReadAll("/Videos/v12999"), "v");
 }
 
