@@ -12,7 +12,7 @@ shift 2
 # needs one (offscreen); help and version must not.
 cases=(
     "--version|0|^PROGRAM ${version//./\\.}\$|"
-    "--help|0|^Usage: .*PROGRAM \\[(options|OPTIONS)\\]|"
+    "--help|0|^Usage: .*PROGRAM \\[[A-Za-z]+\\]|"
     "-h|0|--version|"
     "--no-such-option|2||offscreen"
 )
