@@ -1,6 +1,6 @@
 // zorvak: the phone's files in a window.
 //   zorvak [--port PATH]        PATH preselects the port box (a COM name or a device path).
-//   zorvak --help | --version   print and exit; no display needed.
+//   zorvak -h | --help | -V | --version   print and exit; no display needed.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,7 +17,7 @@ namespace {
 bool AsksForHelpOrVersion(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) return false;
-        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-V", "--version"}) {
             if (std::strcmp(argv[i], option) == 0) return true;
         }
     }
@@ -34,7 +34,10 @@ QString ParseCommandLine(const QCoreApplication& app) {
         "Copy sounds, pictures, videos and Java applications to and from a mobile phone on a "
         "serial line."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // Qt's own version option is -v, which the other programs keep for verbose.
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    parser.addOption(version);
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral(

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 
 #include "cli/names.h"
@@ -13,7 +14,7 @@ constexpr const char* kDescription =
     "Every command opens the port, connects, does its work and disconnects.";
 
 constexpr const char* kFooter =
-    R"(Arguments of each command (zorvak-cli COMMAND --help says more):
+    R"(Arguments of each command (zorvak-cli help COMMAND says more):
   ports [--probe]               no port needed
   info                          no arguments
   ls FOLDER                     one folder
@@ -26,6 +27,7 @@ constexpr const char* kFooter =
   java-ls                       no arguments
   java-install [--slot N] FILE...  a .jar, with its .jad or .mf if given
   java-rm SLOT                  0 to 63
+  help [COMMAND]                this help, or the command's
 
 Folders: Audios, Images, Videos, Java (also Audio, Image, Video; any case).
 NAME arguments may be shell patterns (*, ?, [...]) matched against the phone's names; quote
@@ -58,9 +60,40 @@ int UsageError(const std::string& why) {
     return kExitUsage;
 }
 
+// How many single-character insertions, deletions and replacements turn a into b.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The command a mistyped word most likely meant: the nearest within two edits, none otherwise.
+std::string NearestCommand(const std::string& word, const std::vector<std::string>& commands) {
+    std::string nearest;
+    size_t best = 3;
+    for (const std::string& command : commands) {
+        size_t distance = EditDistance(word, command);
+        if (distance < best) {
+            best = distance;
+            nearest = command;
+        }
+    }
+    return nearest;
+}
+
 struct Parser {
     CLI::App app{kDescription, "zorvak-cli"};
     std::string folder;
+    std::string helpTopic;  // help COMMAND
     Invocation* call;
 
     explicit Parser(Invocation* target) : call(target) {
@@ -69,7 +102,7 @@ struct Parser {
         app.get_formatter()->label("SUBCOMMANDS", "COMMANDS");
         app.get_formatter()->label("Subcommands", "Commands");
         app.require_subcommand(1);
-        app.set_version_flag("--version", std::string("zorvak-cli ") + ZORVAK_VERSION);
+        app.set_version_flag("-V,--version", std::string("zorvak-cli ") + ZORVAK_VERSION);
         app.add_option("-p,--port", call->port,
                        "the phone's port: a path (/dev/ttyACM0, /dev/rfcomm0, /dev/pts/N), a "
                        "COM name (COM1 is /dev/ttyS0), a paired Bluetooth phone "
@@ -171,6 +204,49 @@ struct Parser {
         install->add_option("FILE", call->operands, "the .jar, .jad, .mf files")->required();
         CLI::App* remove = Command("java-rm", "delete a Java application's slot");
         remove->add_option("SLOT", call->slot, "0 to 63")->required()->check(CLI::Range(0, 63));
+
+        Command("help", "print this help, or with COMMAND what COMMAND --help prints")
+            ->add_option("COMMAND", helpTopic, "the command to describe");
+    }
+
+    std::vector<std::string> CommandNames() const {
+        std::vector<std::string> names;
+        for (const CLI::App* command : app.get_subcommands({})) {
+            names.push_back(command->get_name());
+        }
+        return names;
+    }
+
+    int UnknownCommand(const std::string& word) {
+        std::string why = "unknown command '" + word + "'";
+        std::string nearest = NearestCommand(word, CommandNames());
+        if (!nearest.empty()) why += "; did you mean '" + nearest + "'?";
+        return UsageError(why);
+    }
+
+    // The parse ended wanting a command: the first word it did not know was meant as one, or
+    // as an option.
+    int CommandMissing() {
+        const std::vector<std::string> unknown = app.remaining();
+        if (unknown.empty()) return UsageError("no command given");
+        if (unknown[0].size() > 1 && unknown[0][0] == '-') {
+            return UsageError("unknown option '" + unknown[0] + "'");
+        }
+        return UnknownCommand(unknown[0]);
+    }
+
+    int PrintHelp() {
+        if (helpTopic.empty()) {
+            std::cout << app.get_formatter()->make_help(&app, app.get_name(),
+                                                        CLI::AppFormatMode::Normal);
+            return kExitOk;
+        }
+        const std::vector<std::string> names = CommandNames();
+        if (std::find(names.begin(), names.end(), helpTopic) == names.end()) {
+            return UnknownCommand(helpTopic);
+        }
+        std::cout << app.get_subcommand(helpTopic)->help(app.get_name());
+        return kExitOk;
     }
 
     std::optional<int> Parse(int argc, char** argv) {
@@ -182,9 +258,13 @@ struct Parser {
             return app.exit(help, std::cout, std::cerr);
         } catch (const CLI::CallForVersion& version) {
             return app.exit(version, std::cout, std::cerr);
+        } catch (const CLI::RequiredError& error) {
+            if (app.get_subcommands().empty()) return CommandMissing();
+            return UsageError(error.what());
         } catch (const CLI::ParseError& error) {
             return UsageError(error.what());
         }
+        if (call->command == "help") return PrintHelp();
         if (!folder.empty()) {
             std::optional<std::string> known = PhoneFolder(folder);
             if (!known) {

@@ -1,8 +1,6 @@
 #include "lists/image_library.h"
 
 #include <IL/il.h>
-#include <IL/ilu.h>
-#include <IL/ilut.h>
 
 #include <QFile>
 #include <QPainter>
@@ -52,8 +50,6 @@ QImage CopyRgba(const uint8_t* rgba, int width, int height) {
 bool InitImageLibrary() {
     std::lock_guard<std::mutex> guard(devilGuard);
     ilInit();
-    iluInit();
-    ilutInit();
     ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
     ilEnable(IL_ORIGIN_SET);
     ilGenImages(1, &boundImage);

@@ -12,9 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Initialises IL, ILU and ILUT (no ILUT renderer is chosen: pictures become QImages, not
-// textures or device bitmaps), makes images load top row first, then generates one image name
-// and binds it. Call once, before anything is decoded. False when DevIL reports an error.
+// Initialises IL (pictures become QImages, so neither ILU's filters nor ILUT's renderers are
+// needed), makes images load top row first, then generates one image name and binds it. Call
+// once, before anything is decoded. False when DevIL reports an error.
 bool InitImageLibrary();
 
 // Decodes PNG bytes. A null QImage when they do not decode.

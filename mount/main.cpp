@@ -124,7 +124,7 @@ int Serve(const MountOptions& options, Launch& launch) {
     // A phone that falls silent while nobody asks it anything is let go by the next call.
     link.SetStopHandler([&gate] { gate.NoteStopped(LinkResult::NoReply); });
 
-    std::vector<std::string> words{"zorvak-mount", "-o", "fsname=zorvak,subtype=zorvak"};
+    std::vector<std::string> words{"zorvak-mount", "-o", MountSourceOptions(options.port)};
     for (const std::string& option : options.fuseOptions) {
         words.push_back("-o");
         words.push_back(option);
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     MountOptions options;
     std::string error;
     if (!ParseMountOptions(argc, argv, std::getenv("ZORVAK_PORT"), &options, &error)) {
-        std::cerr << "zorvak-mount: " << error << "\n" << MountUsage();
+        std::cerr << "zorvak-mount: " << error << "\n";
         return kExitUsage;
     }
     if (options.help) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/serial_port.h"
+
 namespace {
 
 bool ParseSeconds(const std::string& text, int* seconds) {
@@ -117,4 +119,14 @@ bool ParseMountOptions(int argc, const char* const* argv, const char* envPort, M
 
 std::string DevicePathOf(const std::string& port) {
     return port.empty() || port[0] == '/' ? port : "\\\\.\\" + port;
+}
+
+std::string MountSourceOptions(const std::string& port) {
+    // FUSE splits -o at commas and takes a backslash as an escape.
+    std::string source;
+    for (char c : platform::LocalDevicePath(DevicePathOf(port))) {
+        if (c == ',' || c == '\\') source += '\\';
+        source += c;
+    }
+    return "fsname=" + source + ",subtype=zorvak";
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The options every installed program answers: --help and --version without a display (help2man
-# runs them at build time), and exit status 2 for what it does not know.
+# runs them at build time), and exit status 2 for what it does not know. The programs a user
+# runs also take -h and -V; -v is verbose where there is such a mode, and nothing in the window.
 # Usage: test-command-line.sh BUILD_DIR VERSION PROGRAM...
 set -uo pipefail
 build=$1 version=$2
@@ -11,13 +12,17 @@ shift 2
 # needs one (offscreen); help and version must not.
 cases=(
     "--version|0|^PROGRAM ${version//./\\.}\$|"
-    "--help|0|^Usage: .*PROGRAM \\[options\\]|"
+    "--help|0|^Usage: .*PROGRAM \\[[A-Za-z]+\\]|"
     "-h|0|--version|"
     "--no-such-option|2||offscreen"
+)
+user_cases=(
+    "-V|0|^PROGRAM ${version//./\\.}\$|"
 )
 window_cases=(
     "surplus-argument|2||offscreen"
     "--port|2||offscreen"
+    "-v|2||offscreen"
 )
 
 out=$(mktemp)
@@ -44,6 +49,9 @@ run_case() {  # program, case
 
 for program in "$@"; do
     for c in "${cases[@]}"; do run_case "$program" "$c"; done
+    if [ "$program" != zorvak-phonesim ]; then
+        for c in "${user_cases[@]}"; do run_case "$program" "$c"; done
+    fi
     if [ "$program" = zorvak ]; then
         for c in "${window_cases[@]}"; do run_case "$program" "$c"; done
     fi

@@ -80,6 +80,8 @@ TEST_F(CliBatch, HelpAndVersionPrintOnStdoutWithoutThePhone) {
         {"ls --help", "FOLDER"},         {"get -h", "--dest"},
         {"put --help", "--name"},        {"restore --help", "--force"},
         {"--version", "zorvak-cli 0."},  {"java-install --help", "--slot"},
+        {"-V", "zorvak-cli 0."},         {"help", "Usage: zorvak-cli"},
+        {"help get", "--dest"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -87,6 +89,56 @@ TEST_F(CliBatch, HelpAndVersionPrintOnStdoutWithoutThePhone) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find(c.shows), std::string::npos) << run.out;
         EXPECT_EQ(run.err, "");
+    }
+    EXPECT_TRUE(sim.Requests().empty());
+}
+
+TEST_F(CliBatch, HelpCommandPrintsWhatTheHelpOptionPrints) {
+    Start();
+    struct Case {
+        const char* command;
+        const char* option;
+    } cases[] = {
+        {"help", "--help"},
+        {"help get", "get --help"},
+        {"help java-rm", "java-rm --help"},
+        {"--port /dev/zorvak-none help ls", "ls --help"},
+        {"-V", "--version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CliRun command = Shell(std::string("unset ZORVAK_PORT; \"$CLI\" ") + c.command);
+        CliRun option = Shell(std::string("unset ZORVAK_PORT; \"$CLI\" ") + c.option);
+        EXPECT_EQ(command.status, 0) << command.err;
+        EXPECT_FALSE(command.out.empty());
+        EXPECT_EQ(command.out, option.out);
+    }
+    EXPECT_TRUE(sim.Requests().empty());
+}
+
+TEST_F(CliBatch, AnUnknownCommandIsNamedWithTheNearestOne) {
+    Start();
+    struct Case {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"lss Audios", "unknown command 'lss'; did you mean 'ls'?"},
+        {"git Audios a.mid", "unknown command 'git'; did you mean 'get'?"},
+        {"java-instal a.jar", "unknown command 'java-instal'; did you mean 'java-install'?"},
+        {"hlep", "unknown command 'hlep'; did you mean 'help'?"},
+        {"frobnicate", "unknown command 'frobnicate'\n"},
+        {"help lss", "unknown command 'lss'; did you mean 'ls'?"},
+        {"--fast info", "--fast"},
+        {"--fast", "unknown option '--fast'\n"},
+        {"", "no command given\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CliRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("zorvak-cli: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
     }
     EXPECT_TRUE(sim.Requests().empty());
 }

@@ -106,7 +106,9 @@ class MountTest : public ::testing::Test {
     // fusermount3 -u (lazily, so a busy mount point never holds a test), then waits for
     // zorvak-mount to end; its exit status, or -1 when it had to be killed.
     int Unmount() {
-        std::system(("fusermount3 -u -z '" + mnt_.string() + "' 2>/dev/null").c_str());
+        int ignored =
+            std::system(("fusermount3 -u -z '" + mnt_.string() + "' 2>/dev/null").c_str());
+        (void)ignored;
         return WaitForExit();
     }
 
@@ -143,7 +145,34 @@ class MountTest : public ::testing::Test {
     pid_t mountPid_ = -1;
 };
 
+// The source column of /proc/mounts for the mount point, then its type; empty when not there.
+std::string MountsEntry(const fs::path& mountPoint) {
+    std::ifstream mounts("/proc/mounts");
+    std::string source, point, type, rest;
+    while (mounts >> source >> point >> type && std::getline(mounts, rest)) {
+        if (point == mountPoint.string()) return source + " " + type;
+    }
+    return "";
+}
+
 }  // namespace
+
+// Usage errors need no FUSE: each is one line on stderr, with no help after it.
+TEST(MountUsageTest, AMissingPortIsOneLineAndExitTwo) {
+    TempDir dir;
+    fs::path err = dir.path() / "err";
+    std::string line = "env -u ZORVAK_PORT timeout 20 " + std::string(ZORVAK_MOUNT) + " '" +
+                       dir.path().string() + "' >/dev/null 2>'" + err.string() + "'";
+    int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadFileBytes(err), "zorvak-mount: no port: give --port DEVICE or set ZORVAK_PORT\n");
+}
+
+TEST_F(MountTest, TheMountsSourceIsThePort) {
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    EXPECT_EQ(MountsEntry(mnt_), sim_.path() + " fuse.zorvak");
+}
 
 TEST_F(MountTest, ListsEveryFolder) {
     ASSERT_NO_FATAL_FAILURE(Mount());

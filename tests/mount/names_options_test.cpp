@@ -68,3 +68,15 @@ TEST(MountOptionsTest, HelpAndVersionNeedNothingElse) {
     ASSERT_TRUE(Parse({"-V"}, nullptr, &version, &error));
     EXPECT_TRUE(version.version);
 }
+
+TEST(MountOptionsTest, TheMountIsNamedAfterThePortsDevice) {
+    struct Case {
+        std::string port, options;
+    } cases[] = {
+        {"/dev/ttyACM0", "fsname=/dev/ttyACM0,subtype=zorvak"},
+        {"COM2", "fsname=/dev/ttyS1,subtype=zorvak"},
+        // FUSE would split at the comma and drop the backslash.
+        {"/tmp/a,b\\c", "fsname=/tmp/a\\,b\\\\c,subtype=zorvak"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MountSourceOptions(c.port), c.options) << c.port;
+}
