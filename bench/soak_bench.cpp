@@ -3,9 +3,11 @@
 // to... of that picture (over the copy saved the cycle before) and its deletion. The window's
 // own file choosers, question boxes and transfer dialogs run, answered as a user would.
 // Prints the resident memory at the start, after the first minute, every minute after and at
-// the end, with the cycles done, the threads and the open files.
+// the end, with what malloc holds in use and free, the cycles done, the threads and the open
+// files.
 //   soak_bench [--seconds N] [simulator options...]    default: 600 seconds
 // Exits 1 when a step fails; nothing else passes or fails.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <malloc.h>
 
 #include "../tests/app/phone_sim_fixture.h"
 #include "app/file_actions.h"
