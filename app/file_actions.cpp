@@ -30,11 +30,13 @@ FileActions::FileActions(QWidget& window, CFileListCtrl& list,
       m_list(list),
       m_dropHandler(std::move(dropHandler)),
       m_connected(std::move(connected)) {
-    chooseFolder = [](QWidget* parent) {
-        return QFileDialog::getExistingDirectory(parent, QStringLiteral("Save to Folder"));
+    chooseFolder = [this](QWidget*) {
+        QStringList chosen =
+            Choose(m_folderChooser, QFileDialog::Directory, QStringLiteral("Save to Folder"));
+        return chosen.isEmpty() ? QString() : chosen.first();
     };
-    chooseFiles = [](QWidget* parent) {
-        return QFileDialog::getOpenFileNames(parent, QStringLiteral("Upload Files"));
+    chooseFiles = [this](QWidget*) {
+        return Choose(m_filesChooser, QFileDialog::ExistingFiles, QStringLiteral("Upload Files"));
     };
     askClash = [this](const QString& path) { return AskAboutClash(&m_window, path); };
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -79,6 +81,19 @@ FileActions::FileActions(QWidget& window, CFileListCtrl& list,
 }
 
 FileActions::~FileActions() = default;
+
+QStringList FileActions::Choose(QFileDialog*& chooser, QFileDialog::FileMode mode,
+                                const QString& caption) {
+    // Made once for the window's life: a chooser made for every command brings icons of its
+    // own each time, and their scaled copies pile up in the application's pixmap cache.
+    if (chooser == nullptr) {
+        chooser = new QFileDialog(&m_window, caption);
+        chooser->setFileMode(mode);
+        chooser->setOption(QFileDialog::ShowDirsOnly, mode == QFileDialog::Directory);
+    }
+    if (chooser->exec() != QDialog::Accepted) return {};
+    return chooser->selectedFiles();
+}
 
 QAction* FileActions::Make(const QString& text, const QKeySequence& key,
                            void (FileActions::*slot)()) {

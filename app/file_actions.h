@@ -7,6 +7,7 @@
 // members so that tests can answer them without a dialog.
 #pragma once
 
+#include <QFileDialog>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -64,6 +65,8 @@ class FileActions : public QObject {
     void OnDelete();
     void OnRefresh();
     void Tell(const QString& caption, const QString& text);
+    // Runs chooser (made on first use, a child of the window); empty when cancelled.
+    QStringList Choose(QFileDialog*& chooser, QFileDialog::FileMode mode, const QString& caption);
     QAction* Make(const QString& text, const QKeySequence& key, void (FileActions::*slot)());
 
     QWidget& m_window;
@@ -78,4 +81,6 @@ class FileActions : public QObject {
     QAction* m_refresh = nullptr;
     QAction* m_selectAll = nullptr;
     std::unique_ptr<QTemporaryDir> m_openFolder;  // private; removed with the window
+    QFileDialog* m_folderChooser = nullptr;       // children of the window
+    QFileDialog* m_filesChooser = nullptr;
 };

@@ -61,33 +61,6 @@ void Write(const QString& path, const QByteArray& bytes) {
     out.write(bytes);
 }
 
-// Answers every message box with the button whose text holds answer (or Ok) and keeps the
-// texts.
-class BoxAnswerer {
-  public:
-    explicit BoxAnswerer(QString answer = QStringLiteral("OK")) : m_answer(std::move(answer)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(20);
-    }
-    QStringList texts;
-
-  private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        texts.append(box->text());
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text().remove(u'&').contains(m_answer, Qt::CaseInsensitive)) {
-                button->click();
-                return;
-            }
-        }
-        box->buttons().first()->click();
-    }
-    QTimer m_timer;
-    QString m_answer;
-};
-
 }  // namespace
 
 class FileActionsTest : public QObject {

@@ -104,6 +104,28 @@ void MessageBoxCatcher::Poll() {
     box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
 }
 
+BoxAnswerer::BoxAnswerer(QString answer) : m_timer(new QTimer), m_answer(std::move(answer)) {
+    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer->start(20);
+}
+
+BoxAnswerer::~BoxAnswerer() {
+    delete m_timer;
+}
+
+void BoxAnswerer::Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    texts.append(box->text());
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text().remove(u'&').contains(m_answer, Qt::CaseInsensitive)) {
+            button->click();
+            return;
+        }
+    }
+    box->buttons().first()->click();
+}
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalSpy>

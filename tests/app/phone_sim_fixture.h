@@ -52,6 +52,20 @@ class MessageBoxCatcher {
     bool m_caught = false;
 };
 
+// Answers every message box with the button whose text holds answer (or its first button)
+// and keeps the texts, for as long as it lives.
+class BoxAnswerer {
+  public:
+    explicit BoxAnswerer(QString answer = QStringLiteral("OK"));
+    ~BoxAnswerer();
+    QStringList texts;
+
+  private:
+    void Poll();
+    class QTimer* m_timer;
+    QString m_answer;
+};
+
 class CMainDlg;
 class CFileListCtrl;
 class QListWidget;
