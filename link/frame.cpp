@@ -63,7 +63,7 @@ ExchangeResult Fail(LinkState& link, ReplyStatus status, int length, uint8_t res
 }  // namespace
 
 ExchangeResult Exchange(LinkState& link, uint8_t* packet, unsigned length, uint8_t* reply,
-             size_t replyCapacity, int replyMode) {
+                        size_t replyCapacity, int replyMode) {
     const uint8_t* out = packet;
     unsigned outLength = length;
     std::vector<uint8_t> escapedCopy;  // only for the three sequence values that need escaping

@@ -105,7 +105,7 @@ LinkResult ReadListing(LinkState& link, uint8_t* request, ListingWriter& listing
     int r = first.exchange.length;
     if (r <= 0) {
         return first.exchange.responseCode >= kFirstErrorCode ? LinkResult::Refused
-                                                               : LinkResult::Ok;
+                                                              : LinkResult::Ok;
     }
     int start = (r > kFirstTextAt && body[kFirstTextAt] == 0) ? kFirstTextAt + 1 : kFirstTextAt;
     listing.Append(body, start, r - 2);

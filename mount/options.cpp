@@ -114,7 +114,3 @@ bool ParseMountOptions(int argc, const char* const* argv, const char* envPort, M
     out->mountPoint = positional[0];
     return true;
 }
-
-std::string DevicePathOf(const std::string& port) {
-    return port.empty() || port[0] == '/' ? port : "\\\\.\\" + port;
-}

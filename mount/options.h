@@ -23,6 +23,3 @@ bool ParseMountOptions(int argc, const char* const* argv, const char* envPort, M
 
 // The usage text that --help prints.
 const char* MountUsage();
-
-// A COM name as the link expects it, behind the "\\.\" prefix; a path stays as it is.
-std::string DevicePathOf(const std::string& port);

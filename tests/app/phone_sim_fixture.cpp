@@ -111,6 +111,7 @@ void MessageBoxCatcher::Poll() {
 
 #include "app/main_dialog.h"
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "lists/category.h"
 #include "lists/file_list.h"
 #include "lists/ui_locks.h"

@@ -35,8 +35,8 @@ TEST_F(Resync, OnlyAnIncompleteReplyMakesTheNextExchangeWaitOutTheLine) {
         uint8_t reply[kReplySize];
         Bytes packet = Ping();
         port->QueueInput(c.firstReply);
-        ExchangeResult first = Exchange(Link(), packet.data(),
-                                        static_cast<unsigned>(packet.size()), reply, sizeof reply, 1);
+        ExchangeResult first = Exchange(Link(), packet.data(), static_cast<unsigned>(packet.size()),
+                                        reply, sizeof reply, 1);
         EXPECT_EQ(first.status, c.status) << c.what;
 
         // The rest of the first reply turns up late; the second exchange's own reply follows.
