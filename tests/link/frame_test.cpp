@@ -196,6 +196,35 @@ TEST_F(Exchange, ShortAndMalformedReplies) {
     }
 }
 
+// The response code belongs to the exchange it came with: one that never read a header
+// reports none, whatever an earlier reply said.
+TEST_F(Exchange, ResponseCodeComesOnlyWithItsOwnReply) {
+    struct Case {
+        const char* what;
+        Bytes input;
+        int length;
+        ReplyStatus status;
+        uint8_t code;
+    } cases[] = {
+        {"bare refusal", {0xC4, 0x00, 0x03}, 0, ReplyStatus::Complete, 0xC4},
+        {"success with a body", Reply(0xA0, {0x01, 0x02}), 2, ReplyStatus::Complete, 0xA0},
+        {"refusal, then nothing", {}, 0, ReplyStatus::NoReply, 0x00},
+        {"header cut off", {0xCB, 0x00}, 0, ReplyStatus::Short, 0x00},
+        {"body cut off", {0xC0, 0x00, 0x08, 0x01}, 0, ReplyStatus::Short, 0xC0},
+    };
+    for (const Case& c : cases) {
+        port->input.clear();
+        Link().stale = false;
+        port->QueueInput(c.input);
+        Bytes packet = Ping();
+        uint8_t reply[kReplySize];
+        ExchangeResult got = ::Exchange(Link(), packet.data(), 17, reply, sizeof reply, 1);
+        EXPECT_EQ(got.length, c.length) << c.what;
+        EXPECT_EQ(got.status, c.status) << c.what;
+        EXPECT_EQ(got.responseCode, c.code) << c.what;
+    }
+}
+
 // A read that comes back short has waited out the whole time-out already; reading again would
 // wait a second one before the exchange could fail.
 TEST_F(Exchange, AReplyThatStopsPartWayWaitsOutOneTimeOut) {
