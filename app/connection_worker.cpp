@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "platform/thread.h"

@@ -20,6 +20,7 @@
 #include "app/file_actions.h"
 #include "app/port_names.h"
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "link/phone_link.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"

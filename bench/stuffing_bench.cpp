@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "link/escaping.h"
 #include "link/file_service.h"
 #include "link/frame.h"
 

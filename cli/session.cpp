@@ -29,11 +29,6 @@ PortOpener OpenerFor(const Invocation& call) {
 
 constexpr const char* kAutoPort = "auto";
 
-// A COM name reaches the link as the window gives it, behind the "\\.\" prefix.
-std::string DevicePath(const std::string& port) {
-    return port.empty() || port[0] == '/' ? port : "\\\\.\\" + port;
-}
-
 }  // namespace
 
 int Fail(const std::string& why) {
@@ -54,7 +49,7 @@ int Session::Connect() {
         port = FindPhonePort(call_.verbose, link_.Timeout(), OpenerFor(call_));
         if (port.empty()) return kExitNoConnection;
     }
-    ConnectResult result = ConnectRetryingRefusal(link_, DevicePath(port));
+    ConnectResult result = ConnectRetryingRefusal(link_, port);
     if (result.code == kConnected) return kExitOk;
     std::cerr << ConnectFailureText(result, port, link_.Timeout());
     return kExitNoConnection;

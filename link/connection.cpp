@@ -1,8 +1,11 @@
 #include "link/connection.h"
 
+#include <array>
 #include <cstring>
 
+#include "link/frame.h"
 #include "link/operations.h"
+#include "link/packet.h"
 #include "link/protocol.h"
 #include "platform/port_discovery.h"
 #include "platform/serial_port.h"
@@ -15,23 +18,20 @@ using namespace protocol;
 // fills; in the OBEX CONNECT it lands inside the Who value, which the phone accepts.
 constexpr uint8_t kObexConnectPacket[16] = {kObexConnect, 0x00, 0x10, 0x11, 0x00, 0x04, 0x00, 0x4A,
                                             0x00,         0x09, 0x4C, 0x69, 0x6E, 0x75, 0x78, 0x00};
-constexpr uint8_t kOpening2[25] = {kPutFinal, 0x00, 0x19, kFrameHeader, 0x00, 0x16, kFrameStart,
-                                   0x7D,      0xDF, 0x00, 0x81,         0x00, 0x00, 0x00,
-                                   0x10,      0x00, 0x64, 0x6F,         0x7A, 0x75, 0x76,
-                                   0x75,      0x76, 0x00, kFrameEnd};
+// Frame length 16 and the payload "dozuvuv" with its zero.
+constexpr std::array<uint8_t, 25> kOpening2 = [] {
+    std::array<uint8_t, 25> packet{};
+    unsigned at = PutRequestStart(packet.data(), kControlService, 0x81);
+    const uint8_t payload[] = {0x10, 0x00, 'd', 'o', 'z', 'u', 'v', 'u', 'v', 0x00};
+    for (uint8_t byte : payload) packet[at++] = byte;
+    packet[at++] = kFrameEnd;
+    SetPacketLengths(packet.data(), at);
+    return packet;
+}();
 
-// The 17-byte packets differ only in service, command and sequence byte.
-struct ShortPacket {
-    uint8_t bytes[17];
-};
-constexpr ShortPacket MakeShortPacket(uint8_t service, uint8_t command, uint8_t sequence) {
-    return {{kPutFinal, 0x00, 0x11, kFrameHeader, 0x00, 0x0E, kFrameStart, 0x7D, 0xDF, service,
-             command, sequence, 0x00, 0x00, 0x08, 0x00, kFrameEnd}};
-}
 constexpr ShortPacket kOpening3 = MakeShortPacket(kControlService, 0x83, 0x00);
 constexpr ShortPacket kOpening4 = MakeShortPacket(kFileService, 0x81, 0x00);
 constexpr ShortPacket kOpening5 = MakeShortPacket(kFileService, 0x82, 0x00);
-constexpr ShortPacket kPing = MakeShortPacket(kControlService, kPingCommand, 0x00);
 constexpr ShortPacket kClosing = MakeShortPacket(kControlService, kCloseCommand, 0x2B);
 
 constexpr uint8_t kAtCgsn[10] = {'A', 'T', '+', 'C', 'G', 'S', 'N', '\r', '\n', 0};
@@ -62,14 +62,15 @@ ConnectResult CloseWith(LinkState& link, int code, bool answered) {
 
 // Sends a stored packet from a writable copy (the exchange writes the sequence byte into it).
 template <size_t N>
-int ExchangeCopy(LinkState& link, const uint8_t (&packet)[N], uint8_t* reply, int replyMode) {
+ExchangeResult ExchangeCopy(LinkState& link, const uint8_t (&packet)[N], uint8_t* reply,
+                            int replyMode) {
     uint8_t copy[N];
     std::memcpy(copy, packet, N);
     return Exchange(link, copy, N, reply, kReplySize, replyMode);
 }
 
-bool Answered(const LinkState& link) {
-    return link.lastReply != ReplyStatus::NoReply;
+bool Answered(const ExchangeResult& exchange) {
+    return exchange.status != ReplyStatus::NoReply;
 }
 
 }  // namespace
@@ -138,16 +139,14 @@ ConnectResult Handshake(LinkState& link, const std::string& devicePath,
     report(14);
 
     uint8_t reply[kReplySize];
-    if (ExchangeCopy(link, kAtCgsn, reply, -kCgsnReplyLength) < kImeiMinimumReply) {
-        return CloseWith(link, kNoImei, Answered(link));
-    }
+    ExchangeResult cgsn = ExchangeCopy(link, kAtCgsn, reply, -kCgsnReplyLength);
+    if (cgsn.length < kImeiMinimumReply) return CloseWith(link, kNoImei, Answered(cgsn));
     char imei[16];
     std::memcpy(imei, reply + kImeiAt, 15);
     imei[15] = '\0';
 
-    if (ExchangeCopy(link, kAtEobex, reply, -kEobexReplyLength) < kEobexReplyLength) {
-        return CloseWith(link, kNoObex, Answered(link));
-    }
+    ExchangeResult eobex = ExchangeCopy(link, kAtEobex, reply, -kEobexReplyLength);
+    if (eobex.length < kEobexReplyLength) return CloseWith(link, kNoObex, Answered(eobex));
     if (!EobexReplyAccepted(reply)) return CloseWith(link, kNoObex, true);
     report(28);
 
@@ -159,15 +158,15 @@ ConnectResult Handshake(LinkState& link, const std::string& devicePath,
         int percent;
     };
     const Opening openings[] = {{kObexConnectPacket, sizeof kObexConnectPacket, 42},
-                                {kOpening2, sizeof kOpening2, 56},
+                                {kOpening2.data(), kOpening2.size(), 56},
                                 {kOpening3.bytes, sizeof kOpening3.bytes, 70},
                                 {kOpening4.bytes, sizeof kOpening4.bytes, 84},
                                 {kOpening5.bytes, sizeof kOpening5.bytes, 98}};
     for (const Opening& opening : openings) {
         uint8_t packet[32];
         std::memcpy(packet, opening.packet, opening.length);
-        Exchange(link, packet, opening.length, reply, sizeof reply, 1);
-        if (link.lastReply == ReplyStatus::NoReply || link.lastReply == ReplyStatus::NotWritten) {
+        ExchangeResult opened = Exchange(link, packet, opening.length, reply, sizeof reply, 1);
+        if (opened.status == ReplyStatus::NoReply || opened.status == ReplyStatus::NotWritten) {
             return CloseWith(link, kNoObex, false);
         }
         report(opening.percent);
@@ -193,11 +192,6 @@ ProbeAnswer ProbeForPhone(platform::Port& port, int timeoutMs) {
         if (reply[i] < '0' || reply[i] > '9') return ProbeAnswer::NotAPhone;
     }
     return ProbeAnswer::Phone;
-}
-
-int SendPing(LinkState& link) {
-    uint8_t reply[kReplySize];
-    return ExchangeCopy(link, kPing.bytes, reply, 1);
 }
 
 void SendClosingAndClose(LinkState& link) {

@@ -1,16 +1,13 @@
-// The connection: handshake, keep-alive, disconnect, and the link lock "LGKeepalive" that
-// serialises all traffic on the port.
+// The connection: its result codes and messages, and the handshake's first command asked on
+// its own to find a phone.
 #pragma once
 
 #include <string>
 
-#include "link/frame.h"
+#include "link/link_types.h"
+#include "platform/port.h"
 
-namespace platform {
-class NamedMutex;
-}
-
-// Result codes of PhoneConnect.
+// Result codes of a connect.
 constexpr int kConnected = 1;
 constexpr int kPortNotOpened = -1;
 constexpr int kSettingsNotRead = -2;
@@ -21,14 +18,6 @@ constexpr int kNoObex = -5;
 // The message the user sees for a failure code, or null for a code that is no failure.
 const char* ConnectionFailureMessage(int code);
 constexpr const char* kConnectionFailedCaption = "Connection Failed";
-
-// Opens the port (devicePath as "\\.\" + port name, or a local path), runs the AT handshake
-// and the five opening packets, and starts the keep-alive thread. Returns kConnected or a
-// failure code; every failure leaves no port open. What the opening packets' replies hold is
-// not examined, but the first one the phone leaves unanswered fails the connect with kNoObex
-// at once (PhoneLink::Connect says the phone did not answer). Runs on the caller's thread
-// under the link lock, only while no port is open.
-int PhoneConnect(const char* devicePath);
 
 // What zorvak-cli and zorvak-mount print for a failed connect: the failure's message on a line
 // of its own and, for a port that did not open, a line saying why (with the group to join when
@@ -51,26 +40,3 @@ enum class ProbeAnswer {
 // settings, and reads the reply as the handshake does; nothing else is sent, so a device that
 // is no phone never sees "AT*EOBEX". Each read waits at most timeoutMs for the next byte.
 ProbeAnswer ProbeForPhone(platform::Port& port, int timeoutMs);
-
-// Why the port did not open on the last kPortNotOpened, for the user's benefit.
-platform::OpenError LastOpenError();
-
-// Stops the keep-alive, sends the closing packet, flushes and closes the port. The caller
-// holds "LG" (the window) or nothing else uses the link (zorvak-cli).
-void PhoneDisconnect();
-
-// False when no port is open; otherwise pings and is false only when the ping's reply did
-// not arrive whole (result 0).
-bool PhoneIsConnected();
-
-// Sends one ping under the link lock; returns the exchange result.
-int PhonePing();
-
-void StartKeepAlive();
-void StopKeepAlive();
-
-// The link lock "LGKeepalive", recursive; every file-service operation holds it.
-platform::NamedMutex* LinkLock();
-
-// The IMEI read during the last handshake ("" before any).
-const char* PhoneImei();

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/connection.h"
+#include "link/escaping.h"
 #include "link/file_service.h"
 #include "link/frame.h"
 #include "link/operations.h"
 #include "link/packet.h"
 #include "link/protocol.h"
-#include "platform/named_mutex.h"
+#include "link/requests.h"
 
 namespace {
 
@@ -28,11 +28,9 @@ using namespace protocol;
 // characters, 101/102 or 231 in the acknowledgement): sent bare it would end or break the frame.
 unsigned BuildRequestHead(uint8_t* packet, uint8_t command, unsigned frameLength,
                           std::string_view folder, std::string_view file) {
-    const uint8_t head[14] = {kPutFinal, 0x00, 0x00,         kFrameHeader, 0x00, 0x00, kFrameStart,
-                              0x7D,      0xDF, kFileService, command,      0x00, 0x00, 0x00};
-    std::memcpy(packet, head, sizeof head);
+    unsigned at = PutRequestStart(packet, kFileService, command);
     // Below 256 (the names are bounded), so the high byte is a bare 0x00.
-    unsigned at = 14 + PutEscapedLe(packet + 14, frameLength, 2);
+    at += PutEscapedLe(packet + at, frameLength, 2);
     at += PutNameField(packet + at, folder);
     return at + PutNameField(packet + at, file);
 }
@@ -42,7 +40,7 @@ unsigned BuildRequestHead(uint8_t* packet, uint8_t command, unsigned frameLength
 int SkipEscaped(const uint8_t* body, int r, int p, int count) {
     for (int i = 0; i < count; ++i) {
         if (p < 0 || p >= r) return -1;
-        p += body[p] == 0x7D ? 2 : 1;
+        p += body[p] == kEscape ? 2 : 1;
     }
     return p;
 }
@@ -102,8 +100,9 @@ class Download {
 
     // Runs the whole exchange under the caller's link lock.
     DownloadRun Run() {
-        LinkResult busy;
-        int r = SendWhileBusy(link_, request_, requestLength_, body_, sizeof body_, &busy);
+        BusyOutcome asked = SendWhileBusy(link_, request_, requestLength_, body_, sizeof body_);
+        LinkResult busy = asked.result;
+        int r = asked.exchange.length;
         if (busy != LinkResult::Ok) {
             return Fail(busy == LinkResult::StillBusy ? TransferOutcome::Refused
                                                       : TransferOutcome::BrokenOff,
@@ -146,22 +145,24 @@ class Download {
         while (received_ < size_) {
             if (run == kRunLength) {
                 run = 0;
-                r = SendAck();
-                if (r <= kBusyBody) return Fail(TransferOutcome::BrokenOff, EndedBy(link_));
+                ExchangeResult acked = SendAck();
+                r = acked.length;
+                if (r <= kBusyBody) return Fail(TransferOutcome::BrokenOff, EndedBy(link_, acked));
                 int dataAt = AckReplyDataStart(body_, r);
                 if (dataAt < 0) return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
                 Store(body_ + dataAt, r - 1 - dataAt);
                 ++ackNumber_;
             } else {
-                r = SendContinuation(link_, body_, sizeof body_);
+                ExchangeResult piece = SendContinuation(link_, body_, sizeof body_);
+                r = piece.length;
                 if (r == kBusyBody) return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
-                if (link_.lastReply != ReplyStatus::Complete) {
+                if (piece.status != ReplyStatus::Complete) {
                     // The fourth of a run would be acknowledged into a line that failed: the
                     // download fails. Earlier in the run it ends with what arrived.
                     if (run == kRunLength - 1) {
-                        return Fail(TransferOutcome::BrokenOff, EndedBy(link_));
+                        return Fail(TransferOutcome::BrokenOff, EndedBy(link_, piece));
                     }
-                    ended = EndedBy(link_);
+                    ended = EndedBy(link_, piece);
                     break;
                 }
                 Store(body_ + 4, r - 5);
@@ -231,19 +232,6 @@ class Download {
         if (kept < written || (heldEscape_ && received_ == size_)) overrun_ = true;
     }
 
-    static bool EndsInLoneEscape(const uint8_t* bytes, int count) {
-        int i = 0;
-        while (i < count) {
-            if (bytes[i] == kEscape) {
-                if (i == count - 1) return true;
-                i += 2;
-            } else {
-                ++i;
-            }
-        }
-        return false;
-    }
-
     void Report() {
         // In 64 bits: received × 100 wraps 32 bits from 43 MB on.
         ReportProgress(link_, static_cast<int>(uint64_t{received_} * 100u / size_));
@@ -253,7 +241,7 @@ class Download {
 
     void PrepareAck() { ackReceivedAt_ = ackSizeAt_ + PutEscapedLe(ack_ + ackSizeAt_, size_, 4); }
 
-    int SendAck() {
+    ExchangeResult SendAck() {
         unsigned at = ackReceivedAt_;
         at += PutEscapedLe(ack_ + at, received_, 4);
         at += PutEscapedLe(ack_ + at, ackNumber_, 4);
@@ -296,13 +284,4 @@ DownloadRun DownloadFromPhone(LinkState& link, std::string_view folder, std::str
     }
     Download download(link, folder, name, progress);
     return download.Run();
-}
-
-uint8_t* PhoneGetFile(const char* file, const char* folder, uint32_t* size,
-                      TransferReport* report) {
-    platform::NamedLock held(LinkLock());
-    DownloadRun run = DownloadFromPhone(Link(), folder, file, {});
-    *size = run.size;
-    if (report) *report = run.report;
-    return run.buffer.release();
 }

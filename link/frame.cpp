@@ -4,47 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "link/escaping.h"
 #include "link/packet.h"
-#include "platform/phone_port.h"
-
-LinkState& Link() {
-    static LinkState* state = [] {
-        auto* s = new LinkState();
-        s->openPort = platform::OpenPhonePort;
-        return s;
-    }();
-    return *state;
-}
-
-void SetProgressCallback(ProgressCallback callback) {
-    Link().progress = callback;
-}
-
-void ReportProgress(int percent) {
-    ReportProgress(Link(), percent);
-}
 
 void ReportProgress(LinkState& link, int percent) {
     if (ProgressCallback callback = link.progress) callback(percent);
-}
-
-int StuffBytes(uint8_t* destination, const uint8_t* source, int count) {
-    int written = 0;
-    for (int i = 0; i < count; ++i) written += PutEscapedByte(destination + written, source[i]);
-    return written;
-}
-
-int UnstuffBytes(uint8_t* destination, const uint8_t* source, int count) {
-    int written = 0;
-    for (int i = 0; i < count; ++i) {
-        if (source[i] == 0x7D) {
-            ++i;  // may be source[count]: a range can end inside an escape pair
-            destination[written++] = source[i] | 0x20;
-        } else {
-            destination[written++] = source[i];
-        }
-    }
-    return written;
 }
 
 namespace {
@@ -90,22 +54,16 @@ void Drain(platform::Port* port, size_t count) {
     }
 }
 
-int Fail(LinkState& link, ReplyStatus status, int result) {
-    link.lastReply = status;
+ExchangeResult Fail(LinkState& link, ReplyStatus status, int length, uint8_t responseCode = 0) {
     // Whatever of this reply is still to come must not be taken for the next one's.
     if (status == ReplyStatus::NoReply || status == ReplyStatus::Short) link.stale = true;
-    return result;
+    return {length, status, responseCode};
 }
 
 }  // namespace
 
-int PhoneExchange(uint8_t* packet, unsigned length, uint8_t* reply, size_t replyCapacity,
-                  int replyMode) {
-    return Exchange(Link(), packet, length, reply, replyCapacity, replyMode);
-}
-
-int Exchange(LinkState& link, uint8_t* packet, unsigned length, uint8_t* reply,
-             size_t replyCapacity, int replyMode) {
+ExchangeResult Exchange(LinkState& link, uint8_t* packet, unsigned length, uint8_t* reply,
+                        size_t replyCapacity, int replyMode) {
     const uint8_t* out = packet;
     unsigned outLength = length;
     std::vector<uint8_t> escapedCopy;  // only for the three sequence values that need escaping
@@ -143,6 +101,7 @@ int Exchange(LinkState& link, uint8_t* packet, unsigned length, uint8_t* reply,
     if (!WriteAll(port, out, outLength)) return Fail(link, ReplyStatus::NotWritten, -1);
 
     size_t bodyLength;
+    uint8_t responseCode = 0;
     if (replyMode < 0) {
         bodyLength = static_cast<size_t>(-static_cast<long>(replyMode));
         if (bodyLength > replyCapacity) {
@@ -155,18 +114,18 @@ int Exchange(LinkState& link, uint8_t* packet, unsigned length, uint8_t* reply,
         size_t got = ReadSome(port, reply, 3, &failed);
         if (got == 0 && !failed) return Fail(link, ReplyStatus::NoReply, 0);
         if (got < 3) return Fail(link, ReplyStatus::Short, 0);
-        link.lastResponseCode = reply[0];
+        responseCode = reply[0];
         int declared = reply[1] * 256 + reply[2];
         // No length can be trusted any more: what follows is dropped before the next request.
         if (declared < 3) {
             link.stale = true;
-            return Fail(link, ReplyStatus::Oversize, 0);
+            return Fail(link, ReplyStatus::Oversize, 0, responseCode);
         }
         bodyLength = static_cast<size_t>(declared - 3);
-        if (bodyLength == 0) return Fail(link, ReplyStatus::Complete, 0);
+        if (bodyLength == 0) return {0, ReplyStatus::Complete, responseCode};
         if (bodyLength > replyCapacity) {
             Drain(port, bodyLength);
-            return Fail(link, ReplyStatus::Oversize, 0);
+            return Fail(link, ReplyStatus::Oversize, 0, responseCode);
         }
     }
 
@@ -174,8 +133,7 @@ int Exchange(LinkState& link, uint8_t* packet, unsigned length, uint8_t* reply,
     size_t got = ReadSome(port, reply, bodyLength, &failed);
     if (got < bodyLength) {
         bool nothing = got == 0 && !failed && replyMode < 0;  // an AT reply never began
-        return Fail(link, nothing ? ReplyStatus::NoReply : ReplyStatus::Short, 0);
+        return Fail(link, nothing ? ReplyStatus::NoReply : ReplyStatus::Short, 0, responseCode);
     }
-    link.lastReply = ReplyStatus::Complete;
-    return static_cast<int>(bodyLength);
+    return {static_cast<int>(bodyLength), ReplyStatus::Complete, responseCode};
 }

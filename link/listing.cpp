@@ -1,14 +1,12 @@
-// Folder listing and file deletion, and the busy rule they share with the download.
-#include <chrono>
+// Folder listing and file deletion.
+#include <array>
 #include <cstring>
 
-#include "link/connection.h"
-#include "link/file_service.h"
 #include "link/frame.h"
 #include "link/operations.h"
 #include "link/packet.h"
 #include "link/protocol.h"
-#include "platform/named_mutex.h"
+#include "link/requests.h"
 
 namespace {
 
@@ -26,10 +24,17 @@ constexpr unsigned kMaxPages = 1024;  // page positions 64k - 1 are 16-bit
 // that is trickling, not listing.
 constexpr size_t kLeastFullText = kMoreFollows - 5;
 
-constexpr uint8_t kListRequest[29] = {
-    kPutFinal,    0x00, 0x1D, kFrameHeader, 0x00, 0x1A, kFrameStart, 0x7D, 0xDF,     kFileService,
-    kListCommand, 0x00, 0x00, 0x00,         0x14, 0x00, 0x00,        0x00, 0x3F,     0x00,
-    0x07,         0x00, 0x00, 0x00,         0x00, 0x00, 0x00,        0x00, kFrameEnd};
+// Frame length 20, page position 0, then the fixed fields and the empty folder field.
+constexpr std::array<uint8_t, 29> kListRequest = [] {
+    std::array<uint8_t, 29> packet{};
+    unsigned at = PutRequestStart(packet.data(), kFileService, kListCommand);
+    const uint8_t fields[] = {0x14, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x07};
+    for (uint8_t byte : fields) packet[at++] = byte;
+    at += kFolderFieldSize + 1;
+    packet[at++] = kFrameEnd;
+    SetPacketLengths(packet.data(), at);
+    return packet;
+}();
 
 // Collects the listing text up to the link's limit.
 class ListingWriter {
@@ -82,8 +87,9 @@ unsigned BuildPageRequest(uint8_t* page, const uint8_t* request, unsigned k) {
 LinkResult ReadContinuations(LinkState& link, ListingWriter& listing, uint8_t* body) {
     for (;;) {
         if (listing.Full() || !listing.SpendExchange()) return LinkResult::Cut;
-        int r = SendContinuation(link, body, kReplySize);
-        if (r < 6) return EndedBy(link);
+        ExchangeResult piece = SendContinuation(link, body, kReplySize);
+        int r = piece.length;
+        if (r < 6) return EndedBy(link, piece);
         if (body[r - 2] == 0) {
             listing.Append(body, 4, r - 3);  // the zero is left out: a page follows
             listing.MarkPageEnd();
@@ -94,11 +100,12 @@ LinkResult ReadContinuations(LinkState& link, ListingWriter& listing, uint8_t* b
 }
 
 LinkResult ReadListing(LinkState& link, uint8_t* request, ListingWriter& listing, uint8_t* body) {
-    LinkResult result;
-    int r = SendWhileBusy(link, request, sizeof kListRequest, body, kReplySize, &result);
-    if (result != LinkResult::Ok) return result;
+    BusyOutcome first = SendWhileBusy(link, request, kListRequest.size(), body, kReplySize);
+    if (first.result != LinkResult::Ok) return first.result;
+    int r = first.exchange.length;
     if (r <= 0) {
-        return link.lastResponseCode >= kFirstErrorCode ? LinkResult::Refused : LinkResult::Ok;
+        return first.exchange.responseCode >= kFirstErrorCode ? LinkResult::Refused
+                                                              : LinkResult::Ok;
     }
     int start = (r > kFirstTextAt && body[kFirstTextAt] == 0) ? kFirstTextAt + 1 : kFirstTextAt;
     listing.Append(body, start, r - 2);
@@ -110,8 +117,9 @@ LinkResult ReadListing(LinkState& link, uint8_t* request, ListingWriter& listing
         }
         uint8_t page[30];
         unsigned length = BuildPageRequest(page, request, k);
-        r = Exchange(link, page, length, body, kReplySize, 1);
-        if (link.lastReply != ReplyStatus::Complete) return EndedBy(link);
+        ExchangeResult paged = Exchange(link, page, length, body, kReplySize, 1);
+        if (paged.status != ReplyStatus::Complete) return EndedBy(link, paged);
+        r = paged.length;
         if (r == kEndOfPages || r < kPageNamesStart + 1) return LinkResult::Ok;
         // The page's names start at its first ':' (which separates them from those already
         // stored); a page without one holds no names, so the listing ends.
@@ -123,65 +131,13 @@ LinkResult ReadListing(LinkState& link, uint8_t* request, ListingWriter& listing
     return listing.Full() ? LinkResult::Cut : LinkResult::Ok;
 }
 
-// The text that PhoneListFolder hands out, valid until the next listing. Never freed.
-std::string& SharedListingText() {
-    static std::string* text = new std::string;
-    return *text;
-}
-
 }  // namespace
-
-LinkResult ResultOfLastReply(const LinkState& link) {
-    if (!link.port) return LinkResult::NotConnected;
-    switch (link.lastReply) {
-        case ReplyStatus::Complete:
-            return LinkResult::Ok;
-        case ReplyStatus::NoReply:
-            return LinkResult::NoReply;
-        case ReplyStatus::NotWritten:
-        case ReplyStatus::Short:
-        case ReplyStatus::Oversize:
-            return LinkResult::BrokenOff;
-    }
-    return LinkResult::BrokenOff;
-}
-
-LinkResult EndedBy(const LinkState& link) {
-    LinkResult result = ResultOfLastReply(link);
-    return result == LinkResult::Ok ? LinkResult::BrokenOff : result;
-}
-
-int SendContinuation(LinkState& link, uint8_t* reply, size_t replyCapacity) {
-    uint8_t packet[sizeof kContinuation];
-    std::memcpy(packet, kContinuation, sizeof packet);
-    return Exchange(link, packet, sizeof packet, reply, replyCapacity, 0);
-}
-
-int SendWhileBusy(LinkState& link, uint8_t* request, unsigned length, uint8_t* reply,
-                  size_t replyCapacity, LinkResult* result) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(link.busyDeadlineMs);
-    for (;;) {
-        int r = Exchange(link, request, length, reply, replyCapacity, 1);
-        *result = ResultOfLastReply(link);
-        if (r != kBusyBody || *result != LinkResult::Ok) return r;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            *result = LinkResult::StillBusy;
-            return r;
-        }
-        SendPing(link);
-        if (link.lastReply != ReplyStatus::Complete) {
-            *result = ResultOfLastReply(link);
-            return 0;
-        }
-    }
-}
 
 ListingText ReadFolderListing(LinkState& link, std::string_view folder) {
     ReportProgress(link, 50);
     ListingText listing;
-    uint8_t request[sizeof kListRequest];
-    std::memcpy(request, kListRequest, sizeof request);
+    std::array<uint8_t, kListRequest.size()> packet = kListRequest;
+    uint8_t* request = packet.data();
     std::memcpy(request + kFolderField, folder.data(),
                 std::min(folder.size(), static_cast<size_t>(kFolderFieldSize)));
     ListingWriter writer(listing.text, link.listingLimit);
@@ -210,43 +166,24 @@ std::vector<std::string> SplitListing(std::string_view text, bool lastNameWhole)
     }
 }
 
-bool CarriableName(std::string_view name, size_t maxLength) {
-    return !name.empty() && name.size() <= maxLength && name.find('\0') == std::string_view::npos &&
-           name.find(':') == std::string_view::npos;
-}
-
 LinkResult DeleteOnPhone(LinkState& link, std::string_view folder, std::string_view name) {
     // A longer name would not fit its length byte; such a request cannot be sent correctly.
     if (folder.size() > kMaxNameLength || !CarriableName(name, kMaxNameLength)) {
         return LinkResult::BadName;
     }
     size_t f = folder.size(), n = name.size();
-    uint8_t request[kReplySize] = {kPutFinal,      0x00,        0x00, kFrameHeader, 0x00,
-                                   0x00,           kFrameStart, 0x7D, 0xDF,         kFileService,
-                                   kDeleteCommand, 0x00,        0x00, 0x00};
-    unsigned at = 14 + PutEscapedLe(request + 14, static_cast<uint32_t>(f + n + 12), 2);
+    uint8_t request[kReplySize];
+    unsigned at = PutRequestStart(request, kFileService, kDeleteCommand);
+    at += PutEscapedLe(request + at, static_cast<uint32_t>(f + n + 12), 2);
     at += PutNameField(request + at, folder);
     at += PutNameField(request + at, name);
     request[at++] = kFrameEnd;
     SetPacketLengths(request, at);
 
     uint8_t reply[kReplySize] = {};
-    LinkResult result;
-    SendWhileBusy(link, request, at, reply, sizeof reply, &result);
+    BusyOutcome sent = SendWhileBusy(link, request, at, reply, sizeof reply);
     // A bare reply leaves its response code at reply[0]; a failed or broken-off one proves
     // nothing, whatever byte it left there.
-    if (result != LinkResult::Ok) return result;
+    if (sent.result != LinkResult::Ok) return sent.result;
     return reply[0] == kSuccess ? LinkResult::Ok : LinkResult::Refused;
-}
-
-char* PhoneListFolder(const char* folder) {
-    std::string& shared = SharedListingText();
-    platform::NamedLock held(LinkLock());
-    shared.assign(ReadFolderListing(Link(), folder).text);
-    return shared.data();
-}
-
-int PhoneDeleteFile(const char* folder, const char* file) {
-    platform::NamedLock held(LinkLock());
-    return DeleteOnPhone(Link(), folder, file) == LinkResult::Ok ? 1 : 0;
 }

@@ -1,5 +1,5 @@
 // The link's operations on one LinkState, with the results they end with. Internal to link/:
-// PhoneLink and the specified free functions are the two faces of these.
+// PhoneLink and the classic free functions are the two faces of these.
 //
 // Thread safety: none here takes a lock; callers hold their link's lock around each call.
 #pragma once
@@ -15,28 +15,7 @@
 
 #include "link/file_service.h"
 #include "link/frame.h"
-#include "link/phone_link.h"
-
-// What the last exchange's status means for an operation: Ok for a whole reply, NoReply when
-// nothing came, BrokenOff for a reply cut short or a packet not written (NotConnected when no
-// port is open).
-LinkResult ResultOfLastReply(const LinkState& link);
-
-// Sends request; while the phone answers "busy" (a five-byte body), pings it and asks again
-// until link.busyDeadlineMs has passed. Returns the last exchange's result; *result is Ok
-// when a reply other than "busy" came, StillBusy at the deadline, else how the exchange failed.
-int SendWhileBusy(LinkState& link, uint8_t* request, unsigned length, uint8_t* reply,
-                  size_t replyCapacity, LinkResult* result);
-
-// One ping exchange; its PhoneExchange result.
-int SendPing(LinkState& link);
-
-// One continuation packet (the next piece of a listing or a download); the exchange's result.
-int SendContinuation(LinkState& link, uint8_t* reply, size_t replyCapacity);
-
-// How a listing or download ends after an exchange without a usable reply: the exchange's own
-// failure, or BrokenOff when the phone did answer but not with what the operation needed.
-LinkResult EndedBy(const LinkState& link);
+#include "link/link_types.h"
 
 // Opens the port, runs the AT handshake and the opening packets. Fails fast: the first step
 // the phone does not answer at all ends the connect. Leaves no port open on failure.
@@ -83,7 +62,3 @@ struct UploadRun {
 // Progress 0 is reported before anything else, even for a refused name or an empty file.
 UploadRun UploadToPhone(LinkState& link, std::string_view folder, std::string_view name,
                         std::span<const uint8_t> data, const ByteProgress& progress);
-
-// A name the phone can carry: not empty, no zero byte or ':' (the listing's separator), at most
-// maxLength bytes.
-bool CarriableName(std::string_view name, size_t maxLength);

@@ -9,53 +9,18 @@
 #include "link/connection.h"
 #include "link/frame.h"
 #include "link/operations.h"
+#include "link/requests.h"
 #include "platform/named_mutex.h"
 #include "platform/phone_port.h"
-#include "platform/serial_port.h"
 
 namespace {
 
-constexpr const char* kDefaultLockName = "LGKeepalive";
 constexpr int kKeepAliveIntervalMs = 3000;
 // How often a keep-alive that waits for the link lock looks whether it was told to stop, so
 // that a caller holding the lock can still stop and join it.
 constexpr int kLockPollMs = 100;
 
 }  // namespace
-
-const char* DescribeLinkResult(LinkResult result) {
-    switch (result) {
-        case LinkResult::Ok:
-            return "done";
-        case LinkResult::NoReply:
-            return "the phone did not answer in time";
-        case LinkResult::BrokenOff:
-            return "the phone stopped answering part-way";
-        case LinkResult::Refused:
-            return "the phone refused the request";
-        case LinkResult::NotFound:
-            return "the phone has no such file";
-        case LinkResult::StillBusy:
-            return "the phone stayed busy";
-        case LinkResult::Cut:
-            return "the listing was too long and was cut";
-        case LinkResult::NotConnected:
-            return "the phone is not connected";
-        case LinkResult::BadName:
-            return "the phone cannot carry this name";
-        case LinkResult::EmptyFile:
-            return "the phone cannot be given an empty file";
-        case LinkResult::TooLarge:
-            return "the file is too large: at most 4294967294 bytes, held in memory whole";
-        case LinkResult::Overrun:
-            return "the phone sent more data than the file size it announced";
-    }
-    return "unknown result";
-}
-
-bool StoppedAnswering(LinkResult result) {
-    return result == LinkResult::NoReply || result == LinkResult::BrokenOff;
-}
 
 struct PhoneLink::State {
     LinkState* link = nullptr;
@@ -97,8 +62,7 @@ struct PhoneLink::State {
                 lock->Release();
                 return;
             }
-            SendPing(*link);
-            LinkResult pinged = ResultOfLastReply(*link);
+            LinkResult pinged = ResultOf(*link, SendPing(*link));
             lock->Release();
             if (StoppedAnswering(pinged)) TellStopped();
             if (SleepUnlessStopped(kKeepAliveIntervalMs)) return;
@@ -147,6 +111,12 @@ PhoneLink::PhoneLink(PortOpener opener) : state_(std::make_unique<State>()) {
     state_->link->openPort = opener ? std::move(opener) : PortOpener(platform::OpenPhonePort);
     state_->ownedLock = std::make_unique<platform::NamedMutex>();
     state_->lock = state_->ownedLock.get();
+}
+
+PhoneLink::PhoneLink(LinkState& shared, platform::NamedMutex* sharedLock)
+    : state_(std::make_unique<State>()) {
+    state_->link = &shared;
+    state_->lock = sharedLock;
 }
 
 PhoneLink::~PhoneLink() {
@@ -202,11 +172,15 @@ void PhoneLink::SetStopHandler(std::function<void()> handler) {
     state_->stopHandler = std::move(handler);
 }
 
+platform::OpenError PhoneLink::LastOpenError() const {
+    platform::NamedLock held(state_->lock);
+    return state_->lastOpenError;
+}
+
 LinkResult PhoneLink::Ping() {
     platform::NamedLock held(state_->lock);
     if (!state_->link->port) return LinkResult::NotConnected;
-    SendPing(*state_->link);
-    return ResultOfLastReply(*state_->link);
+    return ResultOf(*state_->link, SendPing(*state_->link));
 }
 
 FolderListing PhoneLink::List(std::string_view folder) {
@@ -266,56 +240,10 @@ ConnectResult ConnectRetryingRefusal(PhoneLink& link, const std::string& deviceP
     return second.code == kConnected ? second : first;
 }
 
-PhoneLink& DefaultLink() {
-    // Never destroyed: the specified functions may be called from static destructors, and
-    // the listing text they hand out stays valid to the end.
-    static PhoneLink* link = [] {
-        auto* made = new PhoneLink();
-        made->state_->link = &Link();
-        made->state_->ownedLink.reset();
-        made->state_->lock = platform::CreateNamedMutex(kDefaultLockName);
-        made->state_->ownedLock.reset();
-        return made;
-    }();
-    return *link;
+void PhoneLink::StartKeepAliveThread() {
+    state_->StartKeepAlive();
 }
 
-// The specified connection functions, over the default link.
-
-int PhoneConnect(const char* devicePath) {
-    return DefaultLink().Connect(devicePath).code;
-}
-
-platform::OpenError LastOpenError() {
-    return DefaultLink().state_->lastOpenError;
-}
-
-void PhoneDisconnect() {
-    DefaultLink().Disconnect();
-}
-
-bool PhoneIsConnected() {
-    if (!Link().port) return false;
-    return PhonePing() != 0;
-}
-
-int PhonePing() {
-    platform::NamedLock held(LinkLock());
-    return SendPing(Link());
-}
-
-void StartKeepAlive() {
-    DefaultLink().state_->StartKeepAlive();
-}
-
-void StopKeepAlive() {
-    DefaultLink().state_->StopKeepAlive();
-}
-
-platform::NamedMutex* LinkLock() {
-    return DefaultLink().LinkLock();
-}
-
-const char* PhoneImei() {
-    return Link().imei;
+void PhoneLink::StopKeepAliveThread() {
+    state_->StopKeepAlive();
 }

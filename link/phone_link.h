@@ -6,8 +6,8 @@
 // between a request and its reply. LinkLock() lets a caller group several operations (a Java
 // install's four uploads) without a ping or another caller in between.
 //
-// The specified free functions (PhoneConnect, PhoneListFolder, PhoneGetFile, ...) are a thin
-// layer over DefaultLink(); new code calls a PhoneLink directly.
+// The classic free functions (PhoneConnect, PhoneListFolder, PhoneGetFile, ...) are a thin
+// layer over DefaultLink() in link/default_link_functions.h; new code calls a PhoneLink.
 #pragma once
 
 #include <cstdint>
@@ -18,73 +18,22 @@
 #include <string_view>
 #include <vector>
 
+#include "link/link_types.h"
 #include "platform/port.h"
 
 namespace platform {
 class NamedMutex;
 }
 
-// How an operation ended. "No reply in time", "broken off" and "refused" are kept apart all
-// the way up; StoppedAnswering() tells the callers that must give up on the connection.
-enum class LinkResult {
-    Ok,
-    NoReply,       // the phone sent nothing within the time-out
-    BrokenOff,     // a reply stopped part-way, or the port failed or vanished
-    Refused,       // the phone answered with an error code
-    NotFound,      // the phone has no such file
-    StillBusy,     // the phone answered "busy" until the busy deadline passed
-    Cut,           // a listing reached its upper bound; the names kept are whole
-    NotConnected,  // no port is open
-    BadName,       // a name the phone cannot carry (encoding, length); nothing was sent
-    EmptyFile,     // the phone cannot be given an empty file; nothing was sent
-    TooLarge,      // over kMaxPhoneFileSize, or more than memory holds; nothing was sent or kept
-    Overrun,       // the phone sent more file data than the size it announced; nothing was kept
-};
-
-// The largest file that goes to the phone and comes back whole: a download announces its size
-// in 32 bits, and the specified download gives all 32 bits set for a failure.
-constexpr uint64_t kMaxPhoneFileSize = 0xFFFFFFFEu;
-
-// One short lower-case phrase for messages ("the phone did not answer in time").
-const char* DescribeLinkResult(LinkResult result);
-
-// True for the results after which the connection is no longer usable (NoReply, BrokenOff).
-bool StoppedAnswering(LinkResult result);
-
-// The outcome of a connect: the specified code (kConnected or a failure code of
-// link/connection.h) plus what a user needs to know about its cause.
-struct ConnectResult {
-    int code = 0;
-    platform::OpenError openError = platform::OpenError::None;  // for kPortNotOpened
-    bool answered = true;  // false when the phone sent nothing at all at the failing step
-};
-
-// The names of a folder in the phone's order and encoding (bytes; see link/names.h), with how
-// the listing ended. Empty entries are left out. On anything but Ok the names are those that
-// arrived whole before the end.
-struct FolderListing {
-    std::vector<std::string> names;
-    LinkResult result = LinkResult::Ok;
-};
-
-// A downloaded file. bytes holds the whole file only when result is Ok; otherwise it is empty.
-struct FileDownload {
-    std::vector<uint8_t> bytes;
-    LinkResult result = LinkResult::Ok;
-};
-
-// Byte progress of one transfer: done of total file bytes. Called on the operation's thread,
-// with the link lock held: it must not call back into the link.
-using ByteProgress = std::function<void(uint64_t done, uint64_t total)>;
-
-using PortOpener = std::function<std::unique_ptr<platform::Port>(const std::string& devicePath,
-                                                                 platform::OpenError* error)>;
+struct LinkState;
 
 class PhoneLink {
   public:
     // opener: how ports are opened (platform::OpenPhonePort when empty; tests pass an in-memory
     // port, zorvak-cli -v a port that logs every byte).
     explicit PhoneLink(PortOpener opener = {});
+    // A link over state and a lock that outlive it, as the classic free functions share them.
+    PhoneLink(LinkState& shared, platform::NamedMutex* sharedLock);
     // Disconnects (closing packet) when still connected and joins the keep-alive thread.
     ~PhoneLink();
     PhoneLink(const PhoneLink&) = delete;
@@ -111,6 +60,9 @@ class PhoneLink {
     // not call into this link, nor wait for anything that does. Empty: nobody is told.
     void SetStopHandler(std::function<void()> handler);
 
+    // Why the port did not open on the last connect that ended kPortNotOpened.
+    platform::OpenError LastOpenError() const;
+
     // The IMEI read by the last successful handshake ("" before any).
     std::string Imei() const;
 
@@ -131,11 +83,11 @@ class PhoneLink {
     platform::NamedMutex* LinkLock();
 
   private:
-    // The default link shares the specified functions' state and lock "LGKeepalive".
-    friend PhoneLink& DefaultLink();
-    friend platform::OpenError LastOpenError();
+    // The classic functions start and stop the default link's keep-alive on their own.
     friend void StartKeepAlive();
     friend void StopKeepAlive();
+    void StartKeepAliveThread();
+    void StopKeepAliveThread();
 
     struct State;
     std::unique_ptr<State> state_;
@@ -145,6 +97,3 @@ class PhoneLink {
 // answered) is tried once more, as the window does; a phone that said nothing is not asked
 // again. When the second try fails too, the first failure comes back: it names the cause.
 ConnectResult ConnectRetryingRefusal(PhoneLink& link, const std::string& devicePath);
-
-// The link behind the specified free functions; lives until the process ends.
-PhoneLink& DefaultLink();

@@ -19,6 +19,10 @@ constexpr uint8_t kBodyHeader = 0x49;  // an upload packet that more packets fol
 constexpr uint8_t kFrameStart = 0xFF;
 constexpr uint8_t kFrameEnd = 0x7E;
 constexpr uint8_t kEscape = 0x7D;
+// A reserved byte travels as kEscape and the byte with this bit cleared.
+constexpr uint8_t kEscapeBit = 0x20;
+// The second frame-start byte of every request: a 0xFF, always sent escaped.
+constexpr uint8_t kSecondFrameStart[2] = {kEscape, kFrameStart & ~kEscapeBit};
 
 // Service bytes.
 constexpr uint8_t kControlService = 0x00;

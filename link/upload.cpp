@@ -2,13 +2,12 @@
 // once and cut into a first packet and continuation packets of at most 964 bytes.
 #include <cstring>
 
-#include "link/connection.h"
-#include "link/file_service.h"
+#include "link/escaping.h"
 #include "link/frame.h"
 #include "link/operations.h"
 #include "link/packet.h"
 #include "link/protocol.h"
-#include "platform/named_mutex.h"
+#include "link/requests.h"
 
 namespace {
 
@@ -83,24 +82,10 @@ class Upload {
     // Returns the send position after it: the P escaped bytes it carried.
     uint32_t SendFirstPacket(uint32_t frameLength, uint32_t offset, uint32_t blockNumber, bool last,
                              uint32_t s, bool* final) {
-        const uint8_t head[14] = {0x00,
-                                  0x00,
-                                  0x00,
-                                  0x00,
-                                  0x00,
-                                  0x00,
-                                  kFrameStart,
-                                  0x7D,
-                                  0xDF,
-                                  kFileService,
-                                  kWriteBlockCommand,
-                                  0x00,
-                                  0x00,
-                                  0x00};
-        std::memcpy(first_, head, sizeof head);
         // The command byte tells the phone this block ends the file.
-        if (last) first_[10] = kWriteLastBlockCommand;
-        unsigned at = 14 + PutEscapedLe(first_ + 14, frameLength, 2);
+        unsigned at = PutRequestStart(first_, kFileService,
+                                      last ? kWriteLastBlockCommand : kWriteBlockCommand);
+        at += PutEscapedLe(first_ + at, frameLength, 2);
         at += PutNameField(first_ + at, folder_);
         at += PutNameField(first_ + at, file_);
         std::memcpy(first_ + at, lengthField_, lengthWidth_);
@@ -148,13 +133,13 @@ class Upload {
     // A packet not written or a reply that never came (or stopped short) ends the upload:
     // the rest would go nowhere.
     void Send(uint8_t* packet, unsigned length, int replyMode) {
-        Exchange(link_, packet, length, reply_, sizeof reply_, replyMode);
-        ReplyStatus status = link_.lastReply;
+        ExchangeResult sent = Exchange(link_, packet, length, reply_, sizeof reply_, replyMode);
+        ReplyStatus status = sent.status;
         if (status == ReplyStatus::NotWritten || status == ReplyStatus::Short ||
             status == ReplyStatus::NoReply) {
             broken_ = true;
-            brokenBy_ = ResultOfLastReply(link_);
-        } else if (link_.lastResponseCode >= kFirstErrorCode) {
+            brokenBy_ = ResultOf(link_, sent);
+        } else if (sent.responseCode >= kFirstErrorCode) {
             refused_ = true;
         }
     }
@@ -196,21 +181,6 @@ class Upload {
 
 }  // namespace
 
-int StuffBytesLimited(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t limit,
-                      uint32_t* consumed) {
-    *consumed = 0;
-    uint32_t written = 0;
-    while (*consumed < count) {
-        uint8_t byte = source[*consumed];
-        // An escape pair that would cross the limit is left out, not cut in half.
-        if (written + (NeedsEscape(byte) ? 2 : 1) > limit) break;
-        written += static_cast<uint32_t>(PutEscapedByte(destination + written, byte));
-        ++*consumed;
-        if (written == limit) break;
-    }
-    return static_cast<int>(written);
-}
-
 UploadRun UploadToPhone(LinkState& link, std::string_view folder, std::string_view name,
                         std::span<const uint8_t> data, const ByteProgress& progress) {
     ReportProgress(link, 0);
@@ -238,26 +208,4 @@ UploadRun UploadToPhone(LinkState& link, std::string_view folder, std::string_vi
     run.sent = upload.Sent();
     if (run.result == LinkResult::Ok && progress) progress(run.sent, data.size());
     return run;
-}
-
-int PhonePutFile(const char* file, const char* folder, uint32_t length, const uint8_t* data,
-                 TransferReport* report) {
-    platform::NamedLock held(LinkLock());
-    UploadRun run = UploadToPhone(Link(), folder, file, std::span<const uint8_t>(data, length), {});
-    if (report) {
-        report->bytes = run.sent;
-        switch (run.result) {
-            case LinkResult::Ok:
-                report->outcome = TransferOutcome::Complete;
-                break;
-            case LinkResult::NoReply:
-            case LinkResult::BrokenOff:
-                report->outcome = TransferOutcome::BrokenOff;
-                break;
-            default:
-                report->outcome = TransferOutcome::Refused;
-                break;
-        }
-    }
-    return 1;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "link/file_service.h"
 #include "link/phone_link.h"
 #include "lists/file_icons.h"

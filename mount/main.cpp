@@ -100,10 +100,9 @@ int Serve(const MountOptions& options, Launch& launch) {
         }
         port = search.port;
     }
-    std::string devicePath = DevicePathOf(port);
-    ConnectResult connected = ConnectRetryingRefusal(link, devicePath);
+    ConnectResult connected = ConnectRetryingRefusal(link, port);
     if (connected.code != kConnected) {
-        launch.Report(kExitNoConnection, DescribeConnectFailure(connected, devicePath));
+        launch.Report(kExitNoConnection, DescribeConnectFailure(connected, port));
         return kExitNoConnection;
     }
 

@@ -117,14 +117,10 @@ bool ParseMountOptions(int argc, const char* const* argv, const char* envPort, M
     return true;
 }
 
-std::string DevicePathOf(const std::string& port) {
-    return port.empty() || port[0] == '/' ? port : "\\\\.\\" + port;
-}
-
 std::string MountSourceOptions(const std::string& port) {
     // FUSE splits -o at commas and takes a backslash as an escape.
     std::string source;
-    for (char c : platform::LocalDevicePath(DevicePathOf(port))) {
+    for (char c : platform::LocalDevicePath(port)) {
         if (c == ',' || c == '\\') source += '\\';
         source += c;
     }

@@ -24,9 +24,6 @@ bool ParseMountOptions(int argc, const char* const* argv, const char* envPort, M
 // The usage text that --help prints.
 const char* MountUsage();
 
-// A COM name as the link expects it, behind the "\\.\" prefix; a path stays as it is.
-std::string DevicePathOf(const std::string& port);
-
 // The FUSE -o options that name the mount after the port's device (the source `mount` and
 // /proc/mounts show; COM names as their /dev path) and give it the type fuse.zorvak.
 std::string MountSourceOptions(const std::string& port);

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QUrl>
 
+#include "link/default_link_functions.h"
 #include "link/phone_link.h"
 #include "lists/file_list.h"
 #include "lists/ui_locks.h"

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
+#include "link/default_link_functions.h"
 #include "link/phone_link.h"
 #include "transfer/drop_file_list.h"
 #include "transfer/progress_text.h"

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"

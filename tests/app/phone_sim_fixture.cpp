@@ -133,6 +133,7 @@ void BoxAnswerer::Poll() {
 
 #include "app/main_dialog.h"
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "lists/category.h"
 #include "lists/file_list.h"
 #include "lists/ui_locks.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "fuzz_link.h"
+#include "link/default_link_functions.h"
 #include "link/file_service.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

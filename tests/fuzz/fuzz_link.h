@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "link/default_link_functions.h"
 #include "link/frame.h"
 #include "platform/memory_port.h"
 

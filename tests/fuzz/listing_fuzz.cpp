@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fuzz_link.h"
+#include "link/default_link_functions.h"
 #include "link/file_service.h"
 #include "link/operations.h"
 

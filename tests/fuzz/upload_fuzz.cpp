@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fuzz_link.h"
+#include "link/default_link_functions.h"
+#include "link/escaping.h"
 #include "link/file_service.h"
 
 namespace {

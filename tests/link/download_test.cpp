@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "link/connection.h"
+#include "link/escaping.h"
 #include "link/file_service.h"
 #include "link/frame.h"
 #include "link/operations.h"

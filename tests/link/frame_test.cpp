@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/default_link_functions.h"
+#include "link/escaping.h"
 #include "link_fixture.h"
 
 namespace {
@@ -112,11 +114,13 @@ TEST_F(Exchange, BareReplyGivesZeroAndLeavesTheHeader) {
     port->QueueInput({0xA0, 0x00, 0x03});
     Bytes packet = Ping();
     uint8_t reply[kReplySize] = {};
-    EXPECT_EQ(PhoneExchange(packet.data(), 17, reply, sizeof reply, 1), 0);
+    ExchangeResult got = ::Exchange(Link(), packet.data(), 17, reply, sizeof reply, 1);
+    EXPECT_EQ(got.length, 0);
     EXPECT_EQ(reply[0], 0xA0);
     EXPECT_EQ(reply[1], 0x00);
     EXPECT_EQ(reply[2], 0x03);
-    EXPECT_EQ(Link().lastReply, ReplyStatus::Complete);
+    EXPECT_EQ(got.status, ReplyStatus::Complete);
+    EXPECT_EQ(got.responseCode, 0xA0);
 }
 
 TEST_F(Exchange, BodyOverwritesTheHeader) {
@@ -134,8 +138,9 @@ TEST_F(Exchange, ExactReadModes) {
     Bytes at{'A', 'T', '\r', 0};
     uint8_t reply[kReplySize];
     port->QueueInput(Bytes(19, 'x'));
-    EXPECT_EQ(PhoneExchange(at.data(), 4, reply, sizeof reply, -20), 0);
-    EXPECT_EQ(Link().lastReply, ReplyStatus::Short);
+    ExchangeResult shortReply = ::Exchange(Link(), at.data(), 4, reply, sizeof reply, -20);
+    EXPECT_EQ(shortReply.length, 0);
+    EXPECT_EQ(shortReply.status, ReplyStatus::Short);
     port->QueueInput(Bytes(33, 'y'));
     EXPECT_EQ(PhoneExchange(at.data(), 4, reply, sizeof reply, -33), 33);
     EXPECT_EQ(Link().sequence, 3);        // each AT command uses up a number
@@ -156,8 +161,9 @@ TEST_F(Exchange, NoPortFailsInTheWrite) {
     Link().port.reset();
     Bytes packet = Ping();
     uint8_t reply[kReplySize];
-    EXPECT_EQ(PhoneExchange(packet.data(), 17, reply, sizeof reply, 1), -1);
-    EXPECT_EQ(Link().lastReply, ReplyStatus::NotWritten);
+    ExchangeResult got = ::Exchange(Link(), packet.data(), 17, reply, sizeof reply, 1);
+    EXPECT_EQ(got.length, -1);
+    EXPECT_EQ(got.status, ReplyStatus::NotWritten);
 }
 
 TEST_F(Exchange, WriteTakesAtMostThreeCalls) {
@@ -184,8 +190,38 @@ TEST_F(Exchange, ShortAndMalformedReplies) {
         port->QueueInput(c.input);
         Bytes packet = Ping();
         uint8_t reply[kReplySize];
-        EXPECT_EQ(PhoneExchange(packet.data(), 17, reply, sizeof reply, 1), 0);
-        EXPECT_EQ(Link().lastReply, c.status);
+        ExchangeResult got = ::Exchange(Link(), packet.data(), 17, reply, sizeof reply, 1);
+        EXPECT_EQ(got.length, 0);
+        EXPECT_EQ(got.status, c.status);
+    }
+}
+
+// The response code belongs to the exchange it came with: one that never read a header
+// reports none, whatever an earlier reply said.
+TEST_F(Exchange, ResponseCodeComesOnlyWithItsOwnReply) {
+    struct Case {
+        const char* what;
+        Bytes input;
+        int length;
+        ReplyStatus status;
+        uint8_t code;
+    } cases[] = {
+        {"bare refusal", {0xC4, 0x00, 0x03}, 0, ReplyStatus::Complete, 0xC4},
+        {"success with a body", Reply(0xA0, {0x01, 0x02}), 2, ReplyStatus::Complete, 0xA0},
+        {"refusal, then nothing", {}, 0, ReplyStatus::NoReply, 0x00},
+        {"header cut off", {0xCB, 0x00}, 0, ReplyStatus::Short, 0x00},
+        {"body cut off", {0xC0, 0x00, 0x08, 0x01}, 0, ReplyStatus::Short, 0xC0},
+    };
+    for (const Case& c : cases) {
+        port->input.clear();
+        Link().stale = false;
+        port->QueueInput(c.input);
+        Bytes packet = Ping();
+        uint8_t reply[kReplySize];
+        ExchangeResult got = ::Exchange(Link(), packet.data(), 17, reply, sizeof reply, 1);
+        EXPECT_EQ(got.length, c.length) << c.what;
+        EXPECT_EQ(got.status, c.status) << c.what;
+        EXPECT_EQ(got.responseCode, c.code) << c.what;
     }
 }
 
@@ -215,8 +251,9 @@ TEST_F(Exchange, ReplyLargerThanTheBufferIsDrainedNotStored) {
     port->QueueInput(Reply(0xA0, Bytes(100, 0x55)));
     port->QueueInput(Reply(0xA0, {0x42}));
     Bytes packet = Ping();
-    EXPECT_EQ(PhoneExchange(packet.data(), 17, guarded, 64, 1), 0);
-    EXPECT_EQ(Link().lastReply, ReplyStatus::Oversize);
+    ExchangeResult got = ::Exchange(Link(), packet.data(), 17, guarded, 64, 1);
+    EXPECT_EQ(got.length, 0);
+    EXPECT_EQ(got.status, ReplyStatus::Oversize);
     for (int i = 64; i < 80; ++i) EXPECT_EQ(guarded[i], 0xCC);
     // The next reply is read in step.
     EXPECT_EQ(PhoneExchange(packet.data(), 17, guarded, 64, 1), 1);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "link/default_link_functions.h"
 #include "link/frame.h"
 #include "platform/memory_port.h"
 

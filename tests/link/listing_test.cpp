@@ -251,10 +251,11 @@ TEST_F(Listing, UnwrittenContinuationEndsTheListingWithWhatArrived) {
     Answer(Body(22, Text(937)));
     Answer(Body(4, Bytes{'z', 0}));
     port->acceptLimit = 29;  // the list request goes out, the continuation does not
-    std::string listing = Listed();
+    ListingText read = ReadFolderListing(Link(), "Audios");
+    std::string listing = read.text;
     Bytes first = Text(937);
     EXPECT_EQ(listing, std::string(first.begin(), first.end()));
-    EXPECT_EQ(Link().lastReply, ReplyStatus::NotWritten);
+    EXPECT_EQ(read.result, LinkResult::BrokenOff);
 }
 
 TEST_F(Listing, FirstRepliesTooShortForTheTextGiveAnEmptyListing) {

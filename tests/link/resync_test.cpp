@@ -35,15 +35,16 @@ TEST_F(Resync, OnlyAnIncompleteReplyMakesTheNextExchangeWaitOutTheLine) {
         uint8_t reply[kReplySize];
         Bytes packet = Ping();
         port->QueueInput(c.firstReply);
-        Exchange(Link(), packet.data(), static_cast<unsigned>(packet.size()), reply, sizeof reply,
-                 1);
-        EXPECT_EQ(Link().lastReply, c.status) << c.what;
+        ExchangeResult first = Exchange(Link(), packet.data(), static_cast<unsigned>(packet.size()),
+                                        reply, sizeof reply, 1);
+        EXPECT_EQ(first.status, c.status) << c.what;
 
         // The rest of the first reply turns up late; the second exchange's own reply follows.
         port->lateInput = Reply(0xA0, {0x55, 0x55, 0x55, 0x7E});
         port->QueueInput(Reply(0xA0, {0x0A, 0x0B, 0x7E}));
         int r = Exchange(Link(), packet.data(), static_cast<unsigned>(packet.size()), reply,
-                         sizeof reply, 1);
+                         sizeof reply, 1)
+                    .length;
         EXPECT_EQ(port->quietWaits, c.waits) << c.what;
         if (c.waits == 0) continue;  // the late bytes were a reply nobody waited out
         ASSERT_EQ(r, 3) << c.what;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "link/escaping.h"
 #include "link/file_service.h"
 #include "link/frame.h"
 #include "link_fixture.h"

@@ -12,6 +12,7 @@
 #include "../app/phone_sim_fixture.h"
 #include "empty_scans_jpeg.h"
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "lists/category_list.h"
 #include "lists/file_icons.h"
 #include "lists/file_list.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mount/options.h"
+#include "platform/serial_port.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ TEST(MountOptionsTest, PortFromTheEnvironmentUnlessGiven) {
     std::string error;
     ASSERT_TRUE(Parse({"/mnt/phone"}, "COM2", &fromEnv, &error));
     EXPECT_EQ(fromEnv.port, "COM2");
-    EXPECT_EQ(DevicePathOf(fromEnv.port), "\\\\.\\COM2");
+    EXPECT_EQ(platform::LocalDevicePath(fromEnv.port), "/dev/ttyS1");
     ASSERT_TRUE(Parse({"--port=/dev/ttyACM0", "/mnt/phone"}, "COM2", &given, &error));
-    EXPECT_EQ(DevicePathOf(given.port), "/dev/ttyACM0");
+    EXPECT_EQ(platform::LocalDevicePath(given.port), "/dev/ttyACM0");
 }
 
 TEST(MountOptionsTest, UsageErrors) {

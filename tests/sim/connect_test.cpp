@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "link/default_link_functions.h"
 #include "platform/serial_port.h"
 #include "sim_fixture.h"
 

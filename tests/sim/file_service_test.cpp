@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "link/default_link_functions.h"
 #include "sim_fixture.h"
 #include "test_data.h"
 

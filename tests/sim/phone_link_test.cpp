@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "link/frame.h"
 #include "link/names.h"
 #include "platform/named_mutex.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "link/frame.h"
 #include "sim_process.h"
 

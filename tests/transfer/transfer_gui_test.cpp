@@ -17,6 +17,7 @@
 #include "../app/phone_sim_fixture.h"
 #include "jar_builder.h"
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
 #include "lists/ui_locks.h"

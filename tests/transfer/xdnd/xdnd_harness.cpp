@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "link/connection.h"
+#include "link/default_link_functions.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
 #include "lists/ui_locks.h"
