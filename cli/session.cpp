@@ -2,17 +2,21 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "cli/names.h"
 #include "cli/ports.h"
 #include "cli/wire_log.h"
 #include "link/connection.h"
+#include "link/find_phone.h"
 #include "platform/local_file.h"
 #include "platform/phone_port.h"
+#include "platform/port_discovery.h"
 
 namespace cli {
 namespace {
@@ -29,6 +33,8 @@ PortOpener OpenerFor(const Invocation& call) {
 }
 
 constexpr const char* kAutoPort = "auto";
+// Between tries with --wait: a port that is not there yet costs nothing to try.
+constexpr std::chrono::milliseconds kWaitSpacing{500};
 
 // A COM name reaches the link as the window gives it, behind the "\\.\" prefix.
 std::string DevicePath(const std::string& port) {
@@ -50,14 +56,29 @@ Session::Session(const Invocation& call)
 }
 
 int Session::Connect() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(call_.waitSeconds);
+    for (;;) {
+        bool last = std::chrono::steady_clock::now() + kWaitSpacing >= deadline;
+        if (int connected = ConnectOnce(last); connected != kExitNoConnection || last) {
+            return connected;
+        }
+        std::this_thread::sleep_for(kWaitSpacing);
+    }
+}
+
+int Session::ConnectOnce(bool sayWhy) {
     std::string port = call_.port;
     if (port == kAutoPort) {
-        port = FindPhonePort(call_.verbose, link_.Timeout(), OpenerFor(call_));
+        port = sayWhy ? FindPhonePort(call_.verbose, link_.Timeout(), OpenerFor(call_))
+                      : FindPhone(platform::FindPorts(platform::SystemRoots::FromEnvironment()),
+                                  link_.Timeout(), OpenerFor(call_))
+                            .port;
         if (port.empty()) return kExitNoConnection;
     }
     ConnectResult result = ConnectRetryingRefusal(link_, DevicePath(port));
     if (result.code == kConnected) return kExitOk;
-    std::cerr << ConnectFailureText(result, port, link_.Timeout());
+    link_.Disconnect();
+    if (sayWhy) std::cerr << ConnectFailureText(result, port, link_.Timeout());
     return kExitNoConnection;
 }
 

@@ -25,7 +25,8 @@ class Session {
 
     // Connects, to the first port that answers as a phone for --port auto; "AT*EOBEX" refused
     // is tried once more when the phone answered at all. Returns kExitOk, or
-    // kExitNoConnection after saying on stderr what went wrong and why.
+    // kExitNoConnection after saying on stderr what went wrong and why. With --wait, tries
+    // again until the phone answers or the time is up; only the last failure is said.
     int Connect();
 
     PhoneLink& link() { return link_; }
@@ -37,6 +38,8 @@ class Session {
     std::vector<std::string> List(const std::string& folder, std::string* problem);
 
   private:
+    int ConnectOnce(bool sayWhy);
+
     const Invocation& call_;
     ProgressLine progress_;
     PhoneLink link_;
