@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "../sim/sim_process.h"
 #include "cli_runner.h"
@@ -547,6 +548,23 @@ TEST_F(CliBatch, ABatchStopsWhenThePhoneStopsAnswering) {
     EXPECT_NE(run.err.find(firstUnanswered), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("the rest was not tried"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("two.wav"), std::string::npos) << run.err;
+}
+
+// --wait: a phone that appears while zorvak-cli waits is used; one that never does fails as
+// without --wait, saying why once.
+TEST_F(CliBatch, WaitTakesAPhoneThatAppearsLater) {
+    std::string link = (work.path() / "phone").string();
+    CliRun late;
+    std::thread waiting([&] { late = RunCli(link, "--wait 30 info", work.path()); });
+    Start({"--link", link});
+    waiting.join();
+    EXPECT_EQ(late.status, 0) << late.err;
+    EXPECT_EQ(late.out, std::string("IMEI: ") + kImei + "\n");
+
+    CliRun never = RunCli((work.path() / "none").string(), "--wait 1 info", work.path());
+    EXPECT_EQ(never.status, 3);
+    EXPECT_EQ(std::count(never.err.begin(), never.err.end(), '\n'), 2) << never.err;
+    EXPECT_NE(never.err.find("Failed to open com port"), std::string::npos) << never.err;
 }
 
 }  // namespace
