@@ -53,21 +53,29 @@ void BackUpThumbnails(Session& session, const std::string& folder,
                       const std::vector<std::string>& names, const fs::path& dir,
                       BatchReport* report) {
     if (!PrepareFolder(dir, report)) return;
+    report->Plan(names.size());
     for (const std::string& name : names) {
         fs::path local = dir / LocalNameFromPhone(name + ".jpg");
-        if (KeepsExisting(session, local)) continue;
+        if (KeepsExisting(session, local)) {
+            report->PassedOver();
+            continue;
+        }
         std::string thumbnail = std::string(kThumbnails) + "/" + name + ".jpg";
         std::string why;
-        LinkResult result = FetchToFile(session, folder, thumbnail, local, {}, &why);
+        uint64_t size = 0;
+        LinkResult result = FetchToFile(session, folder, thumbnail, local, {}, &why, &size);
         // Not every file has a thumbnail; the phone makes them as it pleases.
-        if (result == LinkResult::NotFound) continue;
+        if (result == LinkResult::NotFound) {
+            report->PassedOver();
+            continue;
+        }
         if (result != LinkResult::Ok) {
             report->Failed(thumbnail, "", DescribeLinkResult(result));
             if (StoppedAnswering(result)) return;
             continue;
         }
         if (why.empty()) {
-            report->Done(thumbnail, local.string());
+            report->Done(thumbnail, local.string(), size);
         } else {
             report->Failed(thumbnail, "", why);
         }
@@ -86,6 +94,11 @@ void BackUpJava(Session& session, const fs::path& root, BatchReport* report) {
         report->RestNotTried();
         return;
     }
+    report->Plan(std::count_if(names.begin(), names.end(), [&apps](const std::string& name) {
+        return std::any_of(apps.begin(), apps.end(), [&name](const JavaApp& app) {
+            return name.rfind(SlotFileName(app.slot, "."), 0) == 0;
+        });
+    }));
     for (const JavaApp& app : apps) {
         fs::path dir = root / kJavaFolder / (SlotFileName(app.slot, " ") + FolderLabel(app.name));
         if (!PrepareFolder(dir, report)) continue;
@@ -93,7 +106,10 @@ void BackUpJava(Session& session, const fs::path& root, BatchReport* report) {
         for (const std::string& name : names) {
             if (name.rfind(prefix, 0) != 0) continue;
             fs::path local = dir / LocalNameFromPhone(name);
-            if (KeepsExisting(session, local)) continue;
+            if (KeepsExisting(session, local)) {
+                report->PassedOver();
+                continue;
+            }
             if (StoppedAnswering(DownloadTo(session, kJavaFolder, name, local, report))) {
                 return;
             }
@@ -104,20 +120,28 @@ void BackUpJava(Session& session, const fs::path& root, BatchReport* report) {
 void BackUpCustomTones(Session& session, const fs::path& dir, BatchReport* report) {
     report->SetFolder(kCustomToneFolder);
     if (!PrepareFolder(dir, report)) return;
+    report->Plan(CustomToneTable().size());
     for (const CustomTone& tone : CustomToneTable()) {
         fs::path path = dir / tone.displayName;
-        if (KeepsExisting(session, path)) continue;
+        if (KeepsExisting(session, path)) {
+            report->PassedOver();
+            continue;
+        }
         std::string why;
+        uint64_t size = 0;
         LinkResult result = FetchToFile(session, kCustomToneFolder, tone.phonePath, path,
-                                        session.progress().For(tone.displayName), &why);
-        if (result == LinkResult::NotFound) continue;
+                                        session.progress().For(tone.displayName), &why, &size);
+        if (result == LinkResult::NotFound) {
+            report->PassedOver();
+            continue;
+        }
         if (result != LinkResult::Ok) {
             report->Failed(tone.phonePath, path.string(), DescribeLinkResult(result));
             if (StoppedAnswering(result)) return;
             continue;
         }
         if (why.empty()) {
-            report->Done(tone.phonePath, path.string());
+            report->Done(tone.phonePath, path.string(), size);
         } else {
             report->Failed(tone.phonePath, path.string(), why);
         }
@@ -147,12 +171,14 @@ std::set<std::string> RestoreFiles(Session& session, const std::string& folder,
                                    const std::string& prefix, const std::vector<fs::path>& files,
                                    const std::set<std::string>& onPhone, BatchReport* report) {
     std::set<std::string> uploaded;
+    report->Plan(files.size());
     for (const fs::path& file : files) {
         std::optional<std::string> phone = PhoneNameFromLocal(file.filename().string());
         if (!phone) {
             report->FailedBatch(
                 file.string() +
                 ": no phone name is written so (only Latin-1, escapes as %XX); left alone");
+            report->PassedOver();
             continue;
         }
         std::string phoneName = prefix + *phone;
@@ -245,6 +271,7 @@ void RestoreJava(Session& session, const fs::path& dir, BatchReport* report) {
             continue;
         }
         std::vector<fs::path> files = FilesIn(slotDir, nullptr);
+        report->Plan(files.size());
         // The archive first and the descriptor after it, as an install sends them.
         std::stable_partition(files.begin(), files.end(),
                               [](const fs::path& f) { return f.extension() == ".jar"; });
@@ -252,6 +279,7 @@ void RestoreJava(Session& session, const fs::path& dir, BatchReport* report) {
             std::string phoneName;
             if (!SlotPhoneName(slot, file.filename().string(), &phoneName)) {
                 report->FailedBatch(file.string() + ": not a slot file; left alone");
+                report->PassedOver();
                 continue;
             }
             std::vector<uint8_t> bytes;
@@ -275,6 +303,7 @@ void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* repo
             continue;
         }
         const CustomTone& tone = CustomToneTable()[row];
+        report->Plan(1);
         std::vector<uint8_t> bytes;
         if (!ReadForUpload(file, &bytes, report, tone.phonePath)) continue;
         if (!session.call().force) {
@@ -303,6 +332,7 @@ void RestoreCustomTones(Session& session, const fs::path& dir, BatchReport* repo
 int RunBackup(Session& session) {
     fs::path root = session.call().dest;
     BatchReport report(session, "");
+    report.EndWithSummary();
     if (!PrepareFolder(root, &report)) return report.Finish();
     for (const std::string& folder : kMediaFolders) {
         report.SetFolder(folder);
@@ -320,6 +350,7 @@ int RunBackup(Session& session) {
 int RunRestore(Session& session) {
     fs::path root = session.call().dest;
     BatchReport report(session, "");
+    report.EndWithSummary();
     std::error_code error;
     if (!fs::is_directory(root, error)) {
         report.FailedBatch(root.string() + " is not a folder");

@@ -101,27 +101,30 @@ FileDownload Download(Session& session, const std::string& folder, const std::st
 }  // namespace
 
 LinkResult FetchToFile(Session& session, const std::string& folder, const std::string& phoneName,
-                       const fs::path& path, const ByteProgress& progress, std::string* why) {
+                       const fs::path& path, const ByteProgress& progress, std::string* why,
+                       uint64_t* size) {
     why->clear();
+    *size = 0;
     platform::PendingFile local;
     if (!local.Create(path, why)) return LinkResult::Ok;
     FileDownload file = session.link().Get(folder, phoneName, progress);
     session.progress().Clear();
-    if (file.result == LinkResult::Ok) local.Commit(file.bytes, why);
+    if (file.result == LinkResult::Ok && local.Commit(file.bytes, why)) *size = file.bytes.size();
     return file.result;
 }
 
 LinkResult DownloadTo(Session& session, const std::string& folder, const std::string& phoneName,
                       const fs::path& path, BatchReport* report) {
     std::string why;
+    uint64_t size = 0;
     LinkResult result = FetchToFile(session, folder, phoneName, path,
-                                    session.progress().For(DisplayName(phoneName)), &why);
+                                    session.progress().For(DisplayName(phoneName)), &why, &size);
     if (result != LinkResult::Ok) {
         report->Failed(phoneName, path.string(), Why(result));
     } else if (!why.empty()) {
         report->Failed(phoneName, path.string(), why);
     } else {
-        report->Done(phoneName, path.string());
+        report->Done(phoneName, path.string(), size);
     }
     return result;
 }
@@ -137,7 +140,7 @@ LinkResult DownloadToStdout(Session& session, const std::string& folder,
     if (std::fflush(stdout) != 0 || written != file.bytes.size()) {
         report->Failed(phoneName, "-", "cannot write to stdout");
     } else {
-        report->Done(phoneName, "-");
+        report->Done(phoneName, "-", file.bytes.size());
     }
     return file.result;
 }
@@ -149,7 +152,7 @@ LinkResult UploadBytes(Session& session, const std::string& folder, const std::s
                                            session.progress().For(DisplayName(phoneName)));
     session.progress().Clear();
     if (result == LinkResult::Ok) {
-        report->Done(phoneName, local);
+        report->Done(phoneName, local, bytes.size());
     } else {
         report->Failed(phoneName, local, Why(result));
     }
@@ -178,6 +181,7 @@ std::vector<std::string> PullFolder(Session& session, const std::string& folder,
     std::string problem;
     std::vector<std::string> names = session.List(folder, &problem);
     if (!problem.empty()) report->FailedBatch(problem);
+    report->Plan(names.size());
     LocalPaths paths(dir);
     for (const std::string& name : names) {
         std::optional<fs::path> path = paths.For({name, false}, report);

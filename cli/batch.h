@@ -53,10 +53,10 @@ class LocalPaths {
 // Downloads folder/phoneName into path, written whole or not at all. The local file is made
 // before anything is fetched, so a folder that cannot take it costs no transfer. Returns how
 // the link ended (Ok with *why set when only the local side failed or nothing was fetched;
-// Ok with *why empty when the file is there).
+// Ok with *why empty when the file is there, *size its length).
 LinkResult FetchToFile(Session& session, const std::string& folder, const std::string& phoneName,
                        const std::filesystem::path& path, const ByteProgress& progress,
-                       std::string* why);
+                       std::string* why, uint64_t* size);
 
 // FetchToFile with progress, its outcome in the report. Returns how the link ended.
 LinkResult DownloadTo(Session& session, const std::string& folder, const std::string& phoneName,
@@ -75,7 +75,7 @@ LinkResult UploadBytes(Session& session, const std::string& folder, const std::s
                        BatchReport* report);
 
 // Downloads every file of folder into dir, skipping local names already there unless the
-// session's --force. Returns the phone names listed.
+// session's --force. Plans the listed files in the report. Returns the phone names listed.
 std::vector<std::string> PullFolder(Session& session, const std::string& folder,
                                     const std::filesystem::path& dir, BatchReport* report);
 

@@ -89,8 +89,10 @@ int RunGet(Session& session) {
     std::string dest;
     std::vector<std::string> operands = GetNames(session.call(), &dest);
     BatchReport report(session, folder);
+    report.EndWithSummary();
     std::vector<WantedName> wanted = ResolveNames(session, folder, operands, &report);
     if (wanted.empty()) return report.Finish();
+    report.Plan(wanted.size());
 
     if (dest == "-") {
         if (wanted.size() != 1) {
@@ -130,6 +132,7 @@ int RunPut(Session& session) {
     std::string name = session.call().name;
     TakeLegacyPhoneName(&files, &name);
     BatchReport report(session, folder);
+    report.Plan(files.size());
     for (const std::string& file : files) {
         std::string typed = name.empty() ? fs::path(file).filename().string() : name;
         if (StoppedAnswering(UploadFrom(session, folder, file, typed, &report))) {
@@ -146,7 +149,7 @@ int RunRemove(Session& session) {
     for (const WantedName& name : ResolveNames(session, folder, session.call().operands, &report)) {
         LinkResult result = session.link().Delete(folder, name.phoneName);
         if (result == LinkResult::Ok) {
-            report.Done(name.phoneName, "");
+            report.Done(name.phoneName, "", 0);
         } else {
             report.Failed(name.phoneName, "", DescribeLinkResult(result));
             if (StoppedAnswering(result)) break;
@@ -159,6 +162,7 @@ int RunPull(Session& session) {
     const std::string& folder = session.call().folder;
     fs::path dir = session.call().dest.empty() ? fs::path(folder) : fs::path(session.call().dest);
     BatchReport report(session, folder);
+    report.EndWithSummary();
     if (!PrepareFolder(dir, &report)) return report.Finish();
     PullFolder(session, folder, dir, &report);
     return report.Finish();

@@ -114,6 +114,10 @@ struct Parser {
                        "the longest one read from the phone may wait, in seconds")
             ->check(CLI::Range(1, 3600))
             ->type_name("SECONDS");
+        app.add_option("--wait", call->waitSeconds,
+                       "wait up to SECONDS for the phone's port to appear and answer")
+            ->check(CLI::Range(0, 86400))
+            ->type_name("SECONDS");
         app.add_flag("-q,--quiet", call->quiet, "no progress display");
         app.add_flag("-v,--verbose", call->verbose,
                      "write every packet's bytes in hex to stderr, with direction and time");

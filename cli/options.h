@@ -16,6 +16,7 @@ constexpr int kExitNoConnection = 3;
 struct Invocation {
     std::string port;        // --port, else ZORVAK_PORT; "auto" to look for the phone
     int timeoutSeconds = 0;  // 0: the link's default
+    int waitSeconds = 0;     // --wait: how long the phone may take to appear and answer
     bool quiet = false;
     bool verbose = false;
     bool json = false;

@@ -1,5 +1,7 @@
 #include "cli/progress.h"
 
+#include <algorithm>
+
 namespace cli {
 namespace {
 
@@ -41,6 +43,29 @@ std::string ProgressText(const std::string& name, uint64_t done, uint64_t total,
     return text + "  " + HumanBytes(static_cast<uint64_t>(rate)) + "/s  " + Clock(left) + " left";
 }
 
+std::string BatchPlace(const BatchState& batch) {
+    if (batch.files <= 1) return "";
+    return std::to_string(std::min(batch.settled + 1, batch.files)) + " of " +
+           std::to_string(batch.files);
+}
+
+std::string BatchTimeLeft(const BatchState& batch, uint64_t done, uint64_t total) {
+    if (batch.files <= 1) return "";
+    uint64_t moved = batch.movedBytes + done;
+    if (batch.seconds <= 0 || moved == 0) return "all --:-- left";
+    double meanSize = double(batch.movedBytes + total) / (batch.moved + 1);
+    int notBegun = std::max(0, batch.files - batch.settled - 1);
+    double bytesLeft = double(total > done ? total - done : 0) + meanSize * notBegun;
+    return "all " + Clock(bytesLeft / (moved / batch.seconds)) + " left";
+}
+
+std::string SummaryText(int files, uint64_t bytes, double seconds, int skipped, int failed) {
+    std::string text = std::to_string(files) + (files == 1 ? " file, " : " files, ") +
+                       HumanBytes(bytes) + " in " + Clock(seconds);
+    if (skipped > 0) text += ", " + std::to_string(skipped) + " skipped";
+    return text + ", " + std::to_string(failed) + " failed";
+}
+
 ProgressLine::ProgressLine(std::FILE* out, bool enabled) : out_(out), enabled_(enabled) {}
 
 ProgressLine::~ProgressLine() {
@@ -52,6 +77,18 @@ ByteProgress ProgressLine::For(const std::string& name) {
     start_ = std::chrono::steady_clock::now();
     lastDraw_ = start_ - kRedrawInterval;
     return [this, name](uint64_t done, uint64_t total) { Draw(name, done, total); };
+}
+
+void ProgressLine::Plan(int files) {
+    if (batch_.files == 0) batchStart_ = std::chrono::steady_clock::now();
+    batch_.files += files;
+}
+
+void ProgressLine::Settled(bool moved, uint64_t bytes) {
+    ++batch_.settled;
+    if (!moved) return;
+    ++batch_.moved;
+    batch_.movedBytes += bytes;
 }
 
 void ProgressLine::Clear() {
@@ -66,7 +103,12 @@ void ProgressLine::Draw(const std::string& name, uint64_t done, uint64_t total) 
     if (now - lastDraw_ < kRedrawInterval && done < total) return;
     lastDraw_ = now;
     double elapsed = std::chrono::duration<double>(now - start_).count();
-    std::fprintf(out_, "\r\x1b[K%s", ProgressText(name, done, total, elapsed).c_str());
+    std::string text = ProgressText(name, done, total, elapsed);
+    batch_.seconds = std::chrono::duration<double>(now - batchStart_).count();
+    if (std::string place = BatchPlace(batch_); !place.empty()) {
+        text = place + "  " + text + "  " + BatchTimeLeft(batch_, done, total);
+    }
+    std::fprintf(out_, "\r\x1b[K%s", text.c_str());
     std::fflush(out_);
     drawn_ = true;
 }

@@ -2,16 +2,21 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "cli/names.h"
 #include "cli/ports.h"
 #include "cli/wire_log.h"
 #include "link/connection.h"
+#include "link/find_phone.h"
 #include "platform/local_file.h"
 #include "platform/phone_port.h"
+#include "platform/port_discovery.h"
 
 namespace cli {
 namespace {
@@ -28,6 +33,8 @@ PortOpener OpenerFor(const Invocation& call) {
 }
 
 constexpr const char* kAutoPort = "auto";
+// Between tries with --wait: a port that is not there yet costs nothing to try.
+constexpr std::chrono::milliseconds kWaitSpacing{500};
 
 }  // namespace
 
@@ -44,14 +51,29 @@ Session::Session(const Invocation& call)
 }
 
 int Session::Connect() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(call_.waitSeconds);
+    for (;;) {
+        bool last = std::chrono::steady_clock::now() + kWaitSpacing >= deadline;
+        if (int connected = ConnectOnce(last); connected != kExitNoConnection || last) {
+            return connected;
+        }
+        std::this_thread::sleep_for(kWaitSpacing);
+    }
+}
+
+int Session::ConnectOnce(bool sayWhy) {
     std::string port = call_.port;
     if (port == kAutoPort) {
-        port = FindPhonePort(call_.verbose, link_.Timeout(), OpenerFor(call_));
+        port = sayWhy ? FindPhonePort(call_.verbose, link_.Timeout(), OpenerFor(call_))
+                      : FindPhone(platform::FindPorts(platform::SystemRoots::FromEnvironment()),
+                                  link_.Timeout(), OpenerFor(call_))
+                            .port;
         if (port.empty()) return kExitNoConnection;
     }
     ConnectResult result = ConnectRetryingRefusal(link_, port);
     if (result.code == kConnected) return kExitOk;
-    std::cerr << ConnectFailureText(result, port, link_.Timeout());
+    link_.Disconnect();
+    if (sayWhy) std::cerr << ConnectFailureText(result, port, link_.Timeout());
     return kExitNoConnection;
 }
 
@@ -70,15 +92,20 @@ std::vector<std::string> Session::List(const std::string& folder, std::string* p
     return std::move(listing.names);
 }
 
-BatchReport::BatchReport(const Session& session, std::string folder)
-    : json_(session.call().json), quiet_(session.call().quiet), folder_(std::move(folder)) {}
+BatchReport::BatchReport(Session& session, std::string folder)
+    : progress_(session.progress()),
+      json_(session.call().json),
+      quiet_(session.call().quiet),
+      start_(std::chrono::steady_clock::now()),
+      folder_(std::move(folder)) {}
 
 void BatchReport::Add(Entry entry) {
+    progress_.Settled(entry.result == "done", entry.bytes);
     entries_.push_back(std::move(entry));
 }
 
-void BatchReport::Done(const std::string& phoneName, const std::string& local) {
-    Add({folder_, phoneName, local, "done", ""});
+void BatchReport::Done(const std::string& phoneName, const std::string& local, uint64_t bytes) {
+    Add({folder_, phoneName, local, "done", "", bytes});
 }
 
 void BatchReport::Skipped(const std::string& phoneName, const std::string& local,
@@ -106,7 +133,25 @@ void BatchReport::RestNotTried() {
     FailedBatch("the phone stopped answering; the rest was not tried");
 }
 
+BatchReport::Tally BatchReport::Count() const {
+    Tally tally;
+    for (const Entry& entry : entries_) {
+        tally.done += entry.result == "done";
+        tally.skipped += entry.result == "skipped";
+        tally.bytes += entry.bytes;
+    }
+    return tally;
+}
+
 int BatchReport::Finish() {
+    progress_.Clear();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    Tally tally = Count();
+    if (summary_ && !quiet_) {
+        std::cerr << "zorvak-cli: "
+                  << SummaryText(tally.done, tally.bytes, seconds, tally.skipped, failed_) << "\n";
+    }
     if (json_) {
         nlohmann::json files = nlohmann::json::array();
         for (const Entry& entry : entries_) {
@@ -117,9 +162,16 @@ int BatchReport::Finish() {
             if (!entry.error.empty()) file["error"] = entry.error;
             files.push_back(std::move(file));
         }
-        nlohmann::json summary = {
+        nlohmann::json result = {
             {"files", std::move(files)}, {"errors", batchErrors_}, {"failed", failed_}};
-        std::cout << summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        if (summary_) {
+            result["summary"] = {{"files", tally.done},
+                                 {"bytes", tally.bytes},
+                                 {"seconds", std::round(seconds * 10) / 10},
+                                 {"skipped", tally.skipped},
+                                 {"failed", failed_}};
+        }
+        std::cout << result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }
     return failed_ > 0 ? kExitFailed : kExitOk;
 }

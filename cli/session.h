@@ -2,6 +2,7 @@
 // line, and the report of a batch. Used on the main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,7 +25,8 @@ class Session {
 
     // Connects, to the first port that answers as a phone for --port auto; "AT*EOBEX" refused
     // is tried once more when the phone answered at all. Returns kExitOk, or
-    // kExitNoConnection after saying on stderr what went wrong and why.
+    // kExitNoConnection after saying on stderr what went wrong and why. With --wait, tries
+    // again until the phone answers or the time is up; only the last failure is said.
     int Connect();
 
     PhoneLink& link() { return link_; }
@@ -36,21 +38,32 @@ class Session {
     std::vector<std::string> List(const std::string& folder, std::string* problem);
 
   private:
+    int ConnectOnce(bool sayWhy);
+
     const Invocation& call_;
     ProgressLine progress_;
     PhoneLink link_;
 };
 
-// The outcome of each file of a batch: a failure line on stderr as it happens, and with
-// --json a summary on stdout at the end.
+// The outcome of each file of a batch: a failure line on stderr as it happens, the batch's
+// place on the progress line, and at the end a summary (one line on stderr, or in --json's
+// object on stdout).
 class BatchReport {
   public:
-    BatchReport(const Session& session, std::string folder);
+    BatchReport(Session& session, std::string folder);
+
+    // The batch ends with a summary line on stderr (unless --quiet) and a "summary" in --json.
+    void EndWithSummary() { summary_ = true; }
+    // More files to come (for the progress line's "n of N").
+    void Plan(size_t files) { progress_.Plan(static_cast<int>(files)); }
+    // A planned file passed over without an entry (a thumbnail the phone never made, a file
+    // kept, a name left alone).
+    void PassedOver() { progress_.Settled(false, 0); }
 
     // The phone folder of the entries that follow.
     void SetFolder(std::string folder) { folder_ = std::move(folder); }
 
-    void Done(const std::string& phoneName, const std::string& local);
+    void Done(const std::string& phoneName, const std::string& local, uint64_t bytes);
     // A file left alone on purpose (already there); a note on stderr unless quiet is given.
     void Skipped(const std::string& phoneName, const std::string& local, const std::string& why,
                  bool note);
@@ -61,17 +74,27 @@ class BatchReport {
     void RestNotTried();
 
     bool anyFailed() const { return failed_ > 0; }
-    // Prints the --json summary when asked; kExitFailed when anything failed, else kExitOk.
+    // Prints the summary line and the --json object when asked; kExitFailed when anything
+    // failed, else kExitOk.
     int Finish();
 
   private:
     struct Entry {
         std::string folder, phoneName, local, result, error;
+        uint64_t bytes = 0;
     };
     void Add(Entry entry);
+    struct Tally {
+        int done = 0, skipped = 0;
+        uint64_t bytes = 0;
+    };
+    Tally Count() const;
 
+    ProgressLine& progress_;
     bool json_;
     bool quiet_;
+    bool summary_ = false;
+    std::chrono::steady_clock::time_point start_;
     std::string folder_;
     std::vector<Entry> entries_;
     std::vector<std::string> batchErrors_;

@@ -1,14 +1,17 @@
-// zorvak-mount: the phone's files as a folder, through FUSE. Connects once, serves until
-// unmounted (fusermount3 -u) or interrupted, then disconnects with the closing packet.
+// zorvak-mount: the phone's files as a folder, through FUSE. Connects, serves until unmounted
+// (fusermount3 -u) or interrupted, then disconnects with the closing packet; a phone that stops
+// answering is connected again once it is back.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,16 @@
 #include "mount/options.h"
 #include "mount/phone_fs.h"
 #include "mount/phone_gate.h"
+#include "mount/reconnect.h"
 
 namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoConnection = 3;
+// Between tries to reach a phone that stopped answering. A try at a port that is not there
+// costs nothing; one at a silent port costs a time-out on top.
+constexpr std::chrono::seconds kReconnectSpacing{1};
 
 // How the process that mounts tells the one the user started how it went, when it runs in the
 // background: one status byte, then the message.
@@ -87,13 +94,34 @@ class Launch {
     int reportFd_ = -1;
 };
 
+PhoneSearch SearchPhone(const PhoneLink& link) {
+    return FindPhone(platform::FindPorts(platform::SystemRoots::FromEnvironment()), link.Timeout());
+}
+
+// A fresh handshake with whatever answers where the phone was: the same port, or for --port
+// auto any port that answers as a phone (a USB port may come back under another number).
+std::string ConnectAgain(PhoneLink& link, const MountOptions& options,
+                         const std::string& devicePath) {
+    std::string path = devicePath;
+    if (options.port == "auto") {
+        PhoneSearch search = SearchPhone(link);
+        if (search.port.empty()) return "";
+        path = DevicePathOf(search.port);
+    }
+    link.Disconnect();
+    if (ConnectRetryingRefusal(link, path).code != kConnected) {
+        link.Disconnect();
+        return "";
+    }
+    return link.Imei();
+}
+
 int Serve(const MountOptions& options, Launch& launch) {
     PhoneLink link;
     if (options.timeoutSeconds > 0) link.SetTimeout(options.timeoutSeconds * 1000);
     std::string port = options.port;
     if (port == "auto") {
-        PhoneSearch search = FindPhone(
-            platform::FindPorts(platform::SystemRoots::FromEnvironment()), link.Timeout());
+        PhoneSearch search = SearchPhone(link);
         if (search.port.empty()) {
             launch.Report(kExitNoConnection, "no phone found; tried:\n" + DescribeSearch(search));
             return kExitNoConnection;
@@ -147,11 +175,21 @@ int Serve(const MountOptions& options, Launch& launch) {
     fuse_set_signal_handlers(fuse_get_session(session));
     launch.Report(0, "");
 
+    PhoneReturn phoneReturn;
+    phoneReturn.connect = [&] { return ConnectAgain(link, options, devicePath); };
+    phoneReturn.disconnect = [&link] { link.Disconnect(); };
+    phoneReturn.forget = [&fs] { fs.ForgetPhone(); };
+    phoneReturn.log = settings.log;
+    auto reconnector =
+        std::make_unique<Reconnector>(gate, link.Imei(), phoneReturn, kReconnectSpacing);
+
     fuse_loop_config* loop = fuse_loop_cfg_create();
     fuse_loop_cfg_set_clone_fd(loop, 0);
     fuse_loop_cfg_set_idle_threads(loop, 10);
     int served = fuse_loop_mt(session, loop);
     fuse_loop_cfg_destroy(loop);
+    // Before the goodbye: no try may connect the link again behind it.
+    reconnector.reset();
 
     fuse_remove_signal_handlers(fuse_get_session(session));
     fuse_unmount(session);

@@ -413,6 +413,18 @@ void PhoneFs::Unacquire(const std::shared_ptr<OpenFile>& file) {
     KeepCopies();
 }
 
+void PhoneFs::ForgetPhone() {
+    std::lock_guard<std::mutex> held(mutex_);
+    for (FolderCache& cache : caches_) cache.valid = false;
+    javaNames_.clear();
+    for (auto it = files_.begin(); it != files_.end();) {
+        it = it->second->opens > 0 ? std::next(it) : files_.erase(it);
+    }
+    for (auto it = meta_.begin(); it != meta_.end();) {
+        it = files_.count(it->first) ? std::next(it) : meta_.erase(it);
+    }
+}
+
 // Drops the least recently used closed copies beyond the budget. Catalog lock held.
 void PhoneFs::KeepCopies() {
     uint64_t total = 0;

@@ -97,6 +97,10 @@ class PhoneFs {
     // thumbnails stay read-only (-EACCES).
     int ChangeOwnerOrMode(const std::string& path);
 
+    // The phone is back after a gap: its listings, names of applications, sizes and the copies
+    // of closed files may be out of date, and are dropped. Open files keep their copies.
+    void ForgetPhone();
+
     // The files still open with changes the phone does not hold, as "Folder/name".
     std::vector<std::string> UnsentFiles();
 

@@ -41,3 +41,17 @@ LinkResult PhoneGate::Session::Delete(std::string_view folder, std::string_view 
     if (PhoneGone()) return gate_.gone_.load();
     return Note(gate_.phone_.Delete(folder, name));
 }
+
+void PhoneGate::LetGoNow() {
+    std::lock_guard<std::mutex> held(mutex_);
+    if (Gone() && !letGo_) {
+        letGo_ = true;
+        phone_.LetGo();
+    }
+}
+
+void PhoneGate::Reopen() {
+    std::lock_guard<std::mutex> held(mutex_);
+    letGo_ = false;
+    gone_.store(LinkResult::Ok);
+}

@@ -1,7 +1,7 @@
 // The mount's way to the phone: the four file operations behind an interface (a PhoneLink in the
 // program, an in-memory phone in tests), and a gate that lets one caller at a time through and
-// remembers when the phone stopped answering, so that everything after fails at once instead of
-// each caller waiting out the link's time-out.
+// remembers when the phone stopped answering, so that everything fails at once instead of each
+// caller waiting out the link's time-out, until the phone is back (mount/reconnect.h).
 #pragma once
 
 #include <atomic>
@@ -73,9 +73,15 @@ class PhoneGate {
         std::lock_guard<std::mutex> held_;
     };
 
-    // True once an operation ended with the phone no longer answering; it stays so for the
-    // life of the mount (unmount and mount again once the phone is back). Any thread, no lock.
+    // True once an operation ended with the phone no longer answering, until Reopen. Any
+    // thread, no lock.
     bool Gone() const { return gone_.load() != LinkResult::Ok; }
+    // While gone: lets go of the phone if no call did yet, so that it may be connected afresh.
+    // Waits for the call on the phone, if any, to end. Nothing else touches the phone until
+    // Reopen, so the caller may connect it without the gate.
+    void LetGoNow();
+    // The phone answers again (a fresh handshake): calls go through from now on.
+    void Reopen();
     // The phone was found silent elsewhere (the link's keep-alive): calls from now on fail at
     // once, and the next one lets go of the phone. Any thread, never waits.
     void NoteStopped(LinkResult result) { gone_.store(result); }

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "../sim/sim_process.h"
 #include "cli_runner.h"
@@ -43,6 +44,14 @@ void MakeEmptyPhone(const fs::path& root) {
                                "MessageTone", "CamTone", "FlipTone", "Midis"}) {
         fs::create_directories(root / folder);
     }
+}
+
+// stderr is exactly one summary line: "zorvak-cli: COUNTS in M:SS, TAIL".
+bool IsSummary(const std::string& err, const std::string& counts, const std::string& tail) {
+    std::string head = "zorvak-cli: " + counts + " in ";
+    std::string end = ", " + tail + "\n";
+    return err.rfind(head, 0) == 0 && err.size() == head.size() + 4 + end.size() &&
+           err.compare(err.size() - end.size(), end.size(), end) == 0;
 }
 
 class CliBatch : public ::testing::Test {
@@ -222,8 +231,11 @@ TEST_F(CliBatch, ABatchDoesTheRestAfterAFailure) {
 
     CliRun get = Run("get Audios one.mid gone.mid two.wav out");
     EXPECT_EQ(get.status, 1);
-    EXPECT_EQ(std::count(get.err.begin(), get.err.end(), '\n'), 1) << get.err;
+    // The failure, then the summary.
+    EXPECT_EQ(std::count(get.err.begin(), get.err.end(), '\n'), 2) << get.err;
     EXPECT_NE(get.err.find("Audios/gone.mid"), std::string::npos);
+    EXPECT_NE(get.err.find("zorvak-cli: 2 files, 16 B in "), std::string::npos) << get.err;
+    EXPECT_NE(get.err.find(", 1 failed\n"), std::string::npos) << get.err;
     EXPECT_EQ(Tree(work.path() / "out").size(), 2u);
     EXPECT_FALSE(fs::exists(work.path() / "out" / "gone.mid"));
 }
@@ -408,7 +420,10 @@ TEST_F(CliBatch, ProgressOnATerminalAndNoneOnAPipe) {
         RunCliOnTerminal({"--port", sim.path(), "get", "Audios", "big.bin"}, work.path());
     EXPECT_EQ(terminal.status, 0) << terminal.err;
     EXPECT_NE(terminal.err.find("big.bin  39.1 KB of 39.1 KB"), std::string::npos) << terminal.err;
-    EXPECT_EQ(terminal.err.substr(terminal.err.size() - 4), "\r\x1b[K");  // cleared at the end
+    // Cleared at the end, before the summary.
+    EXPECT_NE(terminal.err.find("\r\x1b[Kzorvak-cli: 1 file, 39.1 KB in "), std::string::npos)
+        << terminal.err;
+    EXPECT_EQ(terminal.err.find("\x1b", terminal.err.rfind("\r\x1b[K") + 4), std::string::npos);
 
     CliRun quiet =
         RunCliOnTerminal({"--port", sim.path(), "-q", "get", "Audios", "big.bin"}, work.path());
@@ -416,7 +431,61 @@ TEST_F(CliBatch, ProgressOnATerminalAndNoneOnAPipe) {
     EXPECT_EQ(quiet.err, "");
     CliRun piped = Run("get Audios big.bin");
     EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(piped.err, "");
+    EXPECT_TRUE(IsSummary(piped.err, "1 file, 39.1 KB", "0 failed")) << piped.err;
+}
+
+TEST_F(CliBatch, ABatchOnATerminalShowsItsPlaceAndTheTimeLeftForAll) {
+    Start();
+    CliRun run = RunCliOnTerminal(
+        {"--port", sim.path(), "get", "Audios", "one.mid", "two.wav", "Bell.mid", "out"},
+        work.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("1 of 3  one.mid  8 B of 8 B"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("2 of 3  two.wav"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("3 of 3  Bell.mid  9 B of 9 B"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("all 0:00 left"), std::string::npos) << run.err;
+    // The line is gone before the summary, which stays.
+    EXPECT_NE(run.err.find("\r\x1b[Kzorvak-cli: 3 files, 25 B in "), std::string::npos) << run.err;
+}
+
+TEST_F(CliBatch, GetPullBackupAndRestoreEndWithASummary) {
+    Write(work.path() / "Audios" / "one.mid", "kept");
+    Start();
+    struct Case {
+        const char* arguments;
+        const char* counts;  // files and bytes
+        const char* tail;    // skipped and failed
+    } cases[] = {
+        {"get Audios one.mid two.wav got", "2 files, 16 B", "0 failed"},
+        {"get Audios one.mid gone.mid got2", "1 file, 8 B", "1 failed"},
+        {"pull Audios", "2 files, 17 B", "1 skipped, 0 failed"},
+        {"backup saved", "3 files, 25 B", "0 failed"},
+        {"restore saved", "0 files, 0 B", "3 skipped, 0 failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CliRun run = Run(c.arguments);
+        std::string failure = run.err.substr(0, run.err.rfind("zorvak-cli: "));
+        EXPECT_TRUE(IsSummary(run.err.substr(failure.size()), c.counts, c.tail)) << run.err;
+        CliRun quiet = Run(std::string("--quiet ") + c.arguments);
+        EXPECT_EQ(quiet.err.find(c.counts), std::string::npos) << quiet.err;
+    }
+    EXPECT_EQ(Run("put Audios Audios/one.mid").err, "");  // an upload says nothing
+}
+
+TEST_F(CliBatch, JsonCarriesTheSummary) {
+    Start();
+    CliRun run = Run("--json get Audios one.mid gone.mid two.wav got");
+    EXPECT_EQ(run.status, 1);
+    nlohmann::json summary = nlohmann::json::parse(run.out)["summary"];
+    EXPECT_EQ(summary["files"], 2);
+    EXPECT_EQ(summary["bytes"], 16);
+    EXPECT_EQ(summary["skipped"], 0);
+    EXPECT_EQ(summary["failed"], 1);
+    EXPECT_TRUE(summary["seconds"].is_number());
+    CliRun quiet = Run("--json --quiet pull Audios");
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(nlohmann::json::parse(quiet.out)["summary"]["files"], 3);
 }
 
 TEST_F(CliBatch, ASilentObexStepIsNotTriedAgain) {
@@ -531,6 +600,23 @@ TEST_F(CliBatch, ABatchStopsWhenThePhoneStopsAnswering) {
     EXPECT_NE(run.err.find(firstUnanswered), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("the rest was not tried"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("two.wav"), std::string::npos) << run.err;
+}
+
+// --wait: a phone that appears while zorvak-cli waits is used; one that never does fails as
+// without --wait, saying why once.
+TEST_F(CliBatch, WaitTakesAPhoneThatAppearsLater) {
+    std::string link = (work.path() / "phone").string();
+    CliRun late;
+    std::thread waiting([&] { late = RunCli(link, "--wait 30 info", work.path()); });
+    Start({"--link", link});
+    waiting.join();
+    EXPECT_EQ(late.status, 0) << late.err;
+    EXPECT_EQ(late.out, std::string("IMEI: ") + kImei + "\n");
+
+    CliRun never = RunCli((work.path() / "none").string(), "--wait 1 info", work.path());
+    EXPECT_EQ(never.status, 3);
+    EXPECT_EQ(std::count(never.err.begin(), never.err.end(), '\n'), 2) << never.err;
+    EXPECT_NE(never.err.find("Failed to open com port"), std::string::npos) << never.err;
 }
 
 }  // namespace

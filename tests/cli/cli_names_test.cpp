@@ -89,4 +89,34 @@ TEST(CliProgress, LineShowsDoneTotalRateAndTimeLeft) {
     }
 }
 
+TEST(CliProgress, ABatchShowsItsPlaceAndTheTimeLeftForAllItsFiles) {
+    struct Case {
+        cli::BatchState batch;
+        uint64_t done, total;
+        const char* place;
+        const char* left;
+    } cases[] = {
+        {{1, 0, 0, 0, 5}, 100, 200, "", ""},  // one file: nothing more to say
+        {{4, 0, 0, 0, 0}, 0, 1000, "1 of 4", "all --:-- left"},
+        // 1000 B/s; the three not begun count at this one's size.
+        {{4, 0, 0, 0, 1}, 1000, 2000, "1 of 4", "all 0:07 left"},
+        // Two moved (3000 B) and this one's 1000 B: the one left counts at their mean.
+        {{4, 2, 2, 3000, 3}, 0, 1000, "3 of 4", "all 0:02 left"},
+        {{4, 3, 2, 3000, 4}, 1000, 1000, "4 of 4", "all 0:00 left"},
+        // A failed or skipped file moves nothing but is over all the same.
+        {{3, 2, 0, 0, 2}, 500, 1000, "3 of 3", "all 0:02 left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        EXPECT_EQ(cli::BatchPlace(c.batch), c.place);
+        EXPECT_EQ(cli::BatchTimeLeft(c.batch, c.done, c.total), c.left);
+    }
+}
+
+TEST(CliProgress, SummarySaysFilesBytesTimeAndFailures) {
+    EXPECT_EQ(cli::SummaryText(3, 40000, 2.2, 0, 0), "3 files, 39.1 KB in 0:02, 0 failed");
+    EXPECT_EQ(cli::SummaryText(1, 8, 61, 2, 1), "1 file, 8 B in 1:01, 2 skipped, 1 failed");
+    EXPECT_EQ(cli::SummaryText(0, 0, 0, 0, 4), "0 files, 0 B in 0:00, 4 failed");
+}
+
 }  // namespace

@@ -23,6 +23,8 @@ class MemoryPhone : public PhoneFiles {
 
     // From now on every request ends with result (NoReply for a pulled cable).
     void StopAnswering(LinkResult result = LinkResult::NoReply);
+    // Back in range: requests are answered again.
+    void AnswerAgain() { StopAnswering(LinkResult::Ok); }
     // Listings end Cut after count names, as the link ends one that reached its bound.
     void CutListingsAt(size_t count);
     // Uploads end with result after the phone has taken nothing, or with keepsPart, after it

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <thread>
@@ -504,4 +506,89 @@ TEST_F(MountTest, ThePortIsFreeWhenTheUnmountReturns) {
     EXPECT_EQ(again.status, 3) << again.out;
     EXPECT_EQ(again.out.find("in use"), std::string::npos) << again.out;
     EXPECT_EQ(WaitForExit(), 0);
+}
+
+namespace {
+
+// Runs ls on the folder until it answers (or patience runs out): how long that took.
+std::chrono::milliseconds UntilAnswering(const std::function<bool()>& answers) {
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + kPatience;
+    while (!answers() && std::chrono::steady_clock::now() < deadline) {
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+}  // namespace
+
+// The phone stopped and started again on the same link name while an ls loop runs: the mount
+// fails at once in the gap, with nothing claiming a file that did not arrive, and answers again
+// without a remount, with what the phone holds now.
+TEST_F(MountTest, APhoneBackOnTheSamePortAnswersWithoutARemount) {
+    std::string link = (dir_.path() / "phone").string();
+    std::vector<std::string> simArgs{"--link", link};
+    ASSERT_NO_FATAL_FAILURE(Mount(simArgs, link));
+    std::string party = ReadFileBytes(store_ / "Videos/Party.3gp");
+    EXPECT_EQ(Run("ls \"$M/Videos\"").out, "Party.3gp\nSkate.3gp\n");
+    sim_.Stop();
+    Shell gap = Run("cp \"$M/Videos/Party.3gp\" got.3gp");
+    EXPECT_NE(gap.status, 0);
+    EXPECT_NE(gap.out.find("Input/output error"), std::string::npos) << gap.out;
+    EXPECT_FALSE(fs::exists(dir_.path() / "got.3gp"));
+    EXPECT_NE(Run("ls \"$M/Images\"").status, 0);
+
+    WriteBytes(store_ / "Images/New.jpg", "new");
+    std::vector<std::string> args{"--store", store_.string(), "--link", link};
+    ASSERT_TRUE(sim_.Start(args));
+    std::chrono::milliseconds recovery =
+        UntilAnswering([&] { return Run("ls \"$M/Images\" >/dev/null").status == 0; });
+    std::cout << "[ figure   ] mount answering again " << recovery.count()
+              << " ms after the phone came back\n";
+    RecordProperty("recovery_ms", static_cast<int>(recovery.count()));
+    EXPECT_NE(Run("ls \"$M/Images\"").out.find("New.jpg\n"), std::string::npos);
+    EXPECT_EQ(Run("cp \"$M/Videos/Party.3gp\" got.3gp").status, 0);
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "got.3gp"), party);
+    EXPECT_TRUE(Mounted());
+}
+
+// Another phone on the port: the mount refuses it, says so, and keeps failing.
+TEST_F(MountTest, AnotherPhoneOnThePortIsRefused) {
+    std::string link = (dir_.path() / "phone").string();
+    ASSERT_NO_FATAL_FAILURE(Mount({"--link", link}, link));
+    sim_.Stop();
+    ASSERT_TRUE(
+        sim_.Start({"--store", store_.string(), "--link", link, "--imei", "351756051523999"}));
+    fs::path log = dir_.path() / "mount.log";
+    UntilAnswering([&] { return ReadFileBytes(log).find("another phone") != std::string::npos; });
+    EXPECT_NE(ReadFileBytes(log).find("another phone (IMEI 351756051523999) answers"),
+              std::string::npos)
+        << ReadFileBytes(log);
+    Shell ls = Run("ls \"$M/Audios\"");
+    EXPECT_NE(ls.status, 0);
+    EXPECT_NE(ls.out.find("Input/output error"), std::string::npos) << ls.out;
+}
+
+// A phone that comes and goes every second or two: no call hangs, and every copy is either
+// refused or whole.
+TEST_F(MountTest, AFlappingPhoneNeverHangsAndNeverGivesWrongData) {
+    std::string link = (dir_.path() / "phone").string();
+    std::vector<std::string> args{"--store", store_.string(), "--link", link};
+    ASSERT_NO_FATAL_FAILURE(Mount({"--link", link}, link));
+    std::string beep = ReadFileBytes(store_ / "Audios/Beep.wav");
+    for (int flap = 0; flap < 4; ++flap) {
+        sim_.Stop();
+        for (int i = 0; i < 3; ++i) {
+            Shell cp = Run("rm -f got.wav; cp \"$M/Audios/Beep.wav\" got.wav");
+            if (cp.status == 0) {
+                EXPECT_EQ(ReadFileBytes(dir_.path() / "got.wav"), beep);
+            } else {
+                EXPECT_FALSE(fs::exists(dir_.path() / "got.wav"));
+            }
+        }
+        ASSERT_TRUE(sim_.Start(args));
+        UntilAnswering([&] { return Run("cp \"$M/Audios/Beep.wav\" got.wav").status == 0; });
+        EXPECT_EQ(ReadFileBytes(dir_.path() / "got.wav"), beep) << flap;
+    }
+    EXPECT_TRUE(Mounted());
 }

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "memory_phone.h"
+#include "mount/reconnect.h"
 #include "tests/transfer/jar_builder.h"
 
 namespace {
@@ -291,6 +294,10 @@ TEST_F(PhoneFsTest, AGonePhoneFailsEveryCallAtOnceAndTheRootStillAnswers) {
     EXPECT_EQ(phone.LettingsGo(), 1);       // the port is free for the next mount at once
     EXPECT_EQ(List("/"), (Names{"Audios", "Images", "Videos", "Java", "Custom"}));
     EXPECT_EQ(fs.GetAttributes("/Custom", nullptr, &st), 0);
+    // Until the phone is back.
+    phone.AnswerAgain();
+    gate.Reopen();
+    EXPECT_EQ(ReadAll("/Audios/Beep.wav"), "beep");
 }
 
 // A download in progress holds the phone; the root and the folders' own entries do not wait.
@@ -316,6 +323,103 @@ TEST_F(PhoneFsTest, APhoneFoundSilentElsewhereIsLetGoByTheNextCall) {
     EXPECT_EQ(ReadAll("/Custom/SMS Tone 1.mid"), "<errno 5>");
     EXPECT_EQ(phone.Requests(), 0);
     EXPECT_EQ(phone.LettingsGo(), 1);
+    gate.LetGoNow();  // already let go: not twice
+    EXPECT_EQ(phone.LettingsGo(), 1);
+    gate.Reopen();
+    EXPECT_EQ(List("/Audios"), (Names{"Beep.wav", "a%2Fb.mid"}));
+}
+
+namespace {
+
+// The lines a reconnector logs, and a way to wait for one.
+class Said {
+  public:
+    void Add(const std::string& line) {
+        std::lock_guard<std::mutex> held(mutex_);
+        lines_.push_back(line);
+        changed_.notify_all();
+    }
+    // Waits until count lines containing text were said.
+    void WaitFor(const std::string& text, int count = 1) {
+        std::unique_lock<std::mutex> held(mutex_);
+        changed_.wait(held, [&] { return Count(text) >= count; });
+    }
+
+  private:
+    int Count(const std::string& text) const {
+        return std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+};
+
+constexpr const char* kImei = "490154203237518";
+
+}  // namespace
+
+// A phone that leaves and comes back, three times: every call fails at once while it is gone,
+// and once it is back the mount shows what it holds now, not what was listed or copied before.
+TEST_F(PhoneFsTest, APhoneThatComesBackIsUsedAgainWithWhatItHoldsNow) {
+    Said said;
+    std::atomic<bool> inRange{true};
+    PhoneReturn back;
+    back.connect = [&]() -> std::string {
+        if (!inRange) return "";
+        phone.AnswerAgain();
+        return kImei;
+    };
+    back.disconnect = [] {};
+    back.forget = [this] { fs.ForgetPhone(); };
+    back.log = [&said](const std::string& line) { said.Add(line); };
+    Reconnector reconnector(gate, kImei, back, std::chrono::milliseconds(1));
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        std::string text = "beep " + std::to_string(round);
+        EXPECT_EQ(ReadAll("/Audios/Beep.wav"), round == 1 ? "beep" : text);
+        ASSERT_EQ(List("/Audios").size(), static_cast<size_t>(1 + round));
+        inRange = false;
+        phone.StopAnswering();
+        EXPECT_EQ(ReadAll("/Audios/a%2Fb.mid"), "<errno 5>");
+        int requests = phone.Requests();
+        std::vector<std::string> names;
+        EXPECT_EQ(fs.ReadDirectory("/Images", &names), -EIO);
+        EXPECT_EQ(phone.Requests(), requests);
+        // Changed on the phone while away.
+        phone.Store("Audios", "Beep.wav", "beep " + std::to_string(round + 1));
+        phone.Store("Audios", "New " + std::to_string(round) + ".mid", "new");
+        inRange = true;
+        said.WaitFor("the phone answers again", round);
+        EXPECT_EQ(ReadAll("/Audios/Beep.wav"), "beep " + std::to_string(round + 1));
+        EXPECT_EQ(List("/Audios").size(), static_cast<size_t>(2 + round));
+    }
+}
+
+// Another phone on the same port is not the mounted one: it is refused and let go, and calls
+// keep failing.
+TEST_F(PhoneFsTest, AnotherPhoneThatAnswersIsRefused) {
+    Said said;
+    std::atomic<int> disconnects{0};
+    PhoneReturn other;
+    other.connect = [] { return std::string("351756051523999"); };
+    other.disconnect = [&disconnects] { ++disconnects; };
+    other.forget = [] { FAIL() << "nothing is forgotten for another phone"; };
+    other.log = [&said](const std::string& line) { said.Add(line); };
+    phone.StopAnswering();
+    EXPECT_EQ(ReadAll("/Audios/Beep.wav"), "<errno 5>");
+    {
+        Reconnector reconnector(gate, kImei, other, std::chrono::milliseconds(1));
+        said.WaitFor("another phone (IMEI 351756051523999) answers");
+        while (disconnects < 2) std::this_thread::yield();  // tried again, still refused
+    }
+    int requests = phone.Requests();
+    std::vector<std::string> names;
+    EXPECT_TRUE(gate.Gone());
+    EXPECT_EQ(fs.ReadDirectory("/Audios", &names), -EIO);
+    EXPECT_EQ(phone.Requests(), requests);
 }
 
 // An upload over a name the phone held, refused or broken off: the phone's file stays, and
