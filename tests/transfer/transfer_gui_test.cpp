@@ -69,9 +69,9 @@ QByteArray Pattern(int size, int seed) {
 }
 
 // Answers every message box with one button and keeps what each said.
-class BoxAnswerer {
+class StandardBoxAnswerer {
   public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer) {
+    explicit StandardBoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start(20);
     }
@@ -204,7 +204,7 @@ class TransferGuiTest : public QObject {
         Show(category, 0);
         QStringList files = {Local("one.bin", Pattern(9000, 1)), Local("two.bin", Pattern(10, 2)),
                              Local("three.bin", QByteArray())};
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QVERIFY(Drop(files, QPoint(20, 20)));
         // No request makes an empty file on the phone: it is reported, not taken as sent.
         QCOMPARE(boxes.texts,
@@ -363,7 +363,7 @@ class TransferGuiTest : public QObject {
 
         QStringList paths;
         for (const QString& name : dropped) paths.append(m_local.filePath(name));
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QVERIFY(Drop(paths, Beside()));
         QVERIFY(boxes.texts.isEmpty());
         for (const QString& pair : expected) {
@@ -392,7 +392,7 @@ class TransferGuiTest : public QObject {
         QVERIFY(m_list->count() < 6);
         QString jarPath = m_local.filePath("Game.jar");
         QVERIFY(WriteJarWithManifest(jarPath.toStdString(), kManifest.toStdString()));
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QVERIFY(Drop({jarPath}, Beside()));
         QVERIFY(boxes.texts.isEmpty());
         QFile jar(jarPath);
@@ -414,7 +414,7 @@ class TransferGuiTest : public QObject {
         Show(Java, 3);
         QCOMPARE(m_list->ItemText(1), QByteArray("Chess"));
         QVERIFY(WriteJarWithManifest(m_local.filePath("New.jar").toStdString(), "M\r\n"));
-        BoxAnswerer boxes(agree ? QMessageBox::Ok : QMessageBox::Cancel);
+        StandardBoxAnswerer boxes(agree ? QMessageBox::Ok : QMessageBox::Cancel);
         bool taken = Drop({m_local.filePath("New.jar")}, ItemCentre(1));
         QCOMPARE(taken, agree);
         QCOMPARE(boxes.titles, QStringList{"Confirm Replace Java Application"});
@@ -471,7 +471,7 @@ class TransferGuiTest : public QObject {
         Show(Java, 64);
         QVERIFY(WriteJarWithManifest(m_local.filePath("More.jar").toStdString(), "M\r\n"));
         {
-            BoxAnswerer boxes;
+            StandardBoxAnswerer boxes;
             m_list->scrollToBottom();
             QVERIFY(!Drop({m_local.filePath("More.jar")}, Beside()));
             QCOMPARE(boxes.titles,
@@ -484,7 +484,7 @@ class TransferGuiTest : public QObject {
         }
 
         // A drop onto an application still offers to overwrite it.
-        BoxAnswerer cancel(QMessageBox::Cancel);
+        StandardBoxAnswerer cancel(QMessageBox::Cancel);
         m_list->scrollToTop();
         QVERIFY(!Drop({m_local.filePath("More.jar")}, ItemCentre(0)));
         QCOMPARE(cancel.titles, QStringList{"Confirm Replace Java Application"});
@@ -520,7 +520,7 @@ class TransferGuiTest : public QObject {
         }
         if (item < 0) QSKIP("the simulator delivers empty descriptors with a name row");
         QVERIFY(WriteJarWithManifest(m_local.filePath("Five.jar").toStdString(), "5\r\n"));
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QVERIFY(Drop({m_local.filePath("Five.jar")}, ItemCentre(item)));
         QCOMPARE(OnPhone("Java/05.mnf"), QByteArray("5\r\n"));
     }
@@ -528,7 +528,7 @@ class TransferGuiTest : public QObject {
     void customToneIsReplacedUnderItsPhonePath() {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         Show(Custom, int(kCustomToneCount));
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QVERIFY(Drop({Local("mine.mid", "MThd mine")}, ItemCentre(8)));
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(OnPhone("CamTone/shutter01.wav"), QByteArray("MThd mine"));
@@ -541,7 +541,7 @@ class TransferGuiTest : public QObject {
     void customToneRefusals() {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         Show(Custom, int(kCustomToneCount));
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QVERIFY(!Drop({Local("a.mid", "a"), Local("b.mid", "b")}, ItemCentre(0)));
         QVERIFY(boxes.texts.isEmpty());  // several files: refused without a word
         QVERIFY(!m_list->item(0)->data(kDropHighlightRole).isValid());
@@ -590,7 +590,7 @@ class TransferGuiTest : public QObject {
         QVERIFY(!QFileInfo::exists(path));
 
         held = false;
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QList<QUrl> dropped = data.urls();
         QCOMPARE(data.Downloads(), 1);
         QCOMPARE(dropped, QList<QUrl>{QUrl::fromLocalFile(path)});  // only what arrived
@@ -630,7 +630,7 @@ class TransferGuiTest : public QObject {
         CFileDropSource source(Qt::LeftButton);
         source.SetButtonHeldQuery([] { return false; });
         CPhoneDataSource data(&names, Audios, &source, nullptr);
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QCOMPARE(data.urls().size(), 1);
         QVERIFY(boxes.texts.isEmpty());  // not while the data is handed over
         QTRY_COMPARE_WITH_TIMEOUT(boxes.titles, QStringList{"Files Downloaded"}, kWait);
@@ -688,7 +688,7 @@ class TransferGuiTest : public QObject {
         CFileDropSource source(Qt::LeftButton);
         source.SetButtonHeldQuery([] { return false; });
         CPhoneDataSource data(&names, Audios, &source, nullptr);
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QCOMPARE(data.urls(), QList<QUrl>{QUrl::fromLocalFile(temp.filePath("fine.mid"))});
         QVERIFY(boxes.texts.isEmpty());
         QTRY_COMPARE(boxes.texts, QStringList{"These files could not be downloaded from the "
@@ -790,7 +790,7 @@ class TransferGuiTest : public QObject {
         if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
         Show(category, 3);
         {
-            BoxAnswerer cancel(QMessageBox::Cancel);
+            StandardBoxAnswerer cancel(QMessageBox::Cancel);
             m_list->item(1)->setSelected(true);
             QTest::keyClick(m_list.get(), Qt::Key_Delete);
             QCOMPARE(cancel.texts,
@@ -798,7 +798,7 @@ class TransferGuiTest : public QObject {
             QCOMPARE(cancel.titles, QStringList{"Delete Confirmation"});
         }
         QVERIFY(OnPhoneExists(folder + "/b.x"));
-        BoxAnswerer ok;
+        StandardBoxAnswerer ok;
         m_list->item(1)->setSelected(true);
         m_list->item(2)->setSelected(true);
         QTest::keyClick(m_list.get(), Qt::Key_Delete);
@@ -816,7 +816,7 @@ class TransferGuiTest : public QObject {
         if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
         Show(Audios, 1);
         m_list->clearSelection();
-        BoxAnswerer ok;
+        StandardBoxAnswerer ok;
         QTest::keyClick(m_list.get(), Qt::Key_Delete);
         QVERIFY(ok.texts.isEmpty());
         QVERIFY(OnPhoneExists("Audios/keep.mid"));
@@ -827,7 +827,7 @@ class TransferGuiTest : public QObject {
         if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
         Show(Java, 3);
         QCOMPARE(m_list->ItemText(2), QByteArray("Tetris"));
-        BoxAnswerer ok;
+        StandardBoxAnswerer ok;
         m_list->item(0)->setSelected(true);
         m_list->item(2)->setSelected(true);
         QTest::keyClick(m_list.get(), Qt::Key_Delete);
@@ -843,7 +843,7 @@ class TransferGuiTest : public QObject {
 
     void deleteKeyDoesNothingInCustomOrWithoutView() {
         if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
-        BoxAnswerer ok;
+        StandardBoxAnswerer ok;
         m_list->item(0)->setSelected(true);
         QTest::keyClick(m_list.get(), Qt::Key_Delete);
         Show(Custom, int(kCustomToneCount));
@@ -869,7 +869,7 @@ class TransferGuiTest : public QObject {
             QSKIP("zorvak-phonesim is not available");
         }
         Show(Audios, 0);
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QSignalSpy stopped(m_list.get(), &CFileListCtrl::PhoneStoppedAnswering);
         QVERIFY(
             Drop({Local("big.mp3", Pattern(40000, 7)), Local("next.mp3", "x")}, QPoint(20, 20)));
@@ -902,7 +902,7 @@ class TransferGuiTest : public QObject {
         CFileDropSource source(Qt::LeftButton);
         source.SetButtonHeldQuery([] { return false; });
         CPhoneDataSource data(&names, Audios, &source, nullptr);
-        BoxAnswerer boxes;
+        StandardBoxAnswerer boxes;
         QVERIFY(data.urls().isEmpty());
         QVERIFY(boxes.texts.isEmpty());
         QTRY_COMPARE(boxes.texts,
