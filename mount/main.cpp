@@ -106,7 +106,7 @@ std::string ConnectAgain(PhoneLink& link, const MountOptions& options,
     if (options.port == "auto") {
         PhoneSearch search = SearchPhone(link);
         if (search.port.empty()) return "";
-        path = DevicePathOf(search.port);
+        path = search.port;
     }
     link.Disconnect();
     if (ConnectRetryingRefusal(link, path).code != kConnected) {
@@ -176,7 +176,7 @@ int Serve(const MountOptions& options, Launch& launch) {
     launch.Report(0, "");
 
     PhoneReturn phoneReturn;
-    phoneReturn.connect = [&] { return ConnectAgain(link, options, devicePath); };
+    phoneReturn.connect = [&] { return ConnectAgain(link, options, port); };
     phoneReturn.disconnect = [&link] { link.Disconnect(); };
     phoneReturn.forget = [&fs] { fs.ForgetPhone(); };
     phoneReturn.log = settings.log;
