@@ -22,8 +22,6 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -90,7 +88,7 @@ void ConnectAndWait(CMainDlg& dialog) {
 // The Images view filling; returns the longest stall and prints the figures under visit.
 qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     CFileListCtrl* files = dialog.FileList();
-    const uint64_t fetchesBefore = ThumbnailFetches();
+    const uint64_t fetchesBefore = dialog.Session().Thumbnails().Fetches();
     qint64 listingShownAt = 0, lastThumbnailAt = 0;
     int pictures = files->PictureImages().Count();
     QEventLoop loop;
@@ -121,7 +119,7 @@ qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     int shown = files->PictureImages().Count() - (files->VideoIcon() + 1);
     std::printf("%s visit of Images:\n", visit);
     std::printf("thumbnails fetched from the phone:     %llu\n",
-                (unsigned long long)(ThumbnailFetches() - fetchesBefore));
+                (unsigned long long)(dialog.Session().Thumbnails().Fetches() - fetchesBefore));
     std::printf("items in the Images view:              %d\n", files->count());
     std::printf("thumbnails shown:                      %d\n", shown);
     std::printf("listing shown after (GUI thread):      %lld ms\n", (long long)listingShownAt);
@@ -182,7 +180,6 @@ qint64 MeasureViewOfStoppedPhone() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InitImageLibrary();
-    CreateUiLocks();
     QStringList options{"--pictures", "300"};
     options += app.arguments().mid(1);
     qint64 worst = 0;

@@ -3,29 +3,21 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
-#include "link/phone_link.h"
+#include "session/phone_session.h"
 #include "transfer/drop_file_list.h"
 #include "transfer/progress_text.h"
 #include "ui_transfer_dialog.h"
 
-namespace {
-
-CTransferDlg::Observer& TestObserver() {
-    static CTransferDlg::Observer observer;
-    return observer;
-}
-
-}  // namespace
-
-CTransferDlg::CTransferDlg(const QStringList& droppedFiles, int mode, QWidget* parent)
-    : QDialog(parent), m_ui(new Ui::TransferDialog) {
+CTransferDlg::CTransferDlg(PhoneSession& session, const QStringList& droppedFiles, int mode,
+                           QWidget* parent)
+    : QDialog(parent), m_session(session), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
     m_job.mode = mode;
     m_job.uploads = droppedFiles;
 }
 
-CTransferDlg::CTransferDlg(CDropFileList* names, int mode, QWidget* parent)
-    : QDialog(parent), m_ui(new Ui::TransferDialog) {
+CTransferDlg::CTransferDlg(PhoneSession& session, CDropFileList* names, int mode, QWidget* parent)
+    : QDialog(parent), m_session(session), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
     m_job.mode = mode;
     for (int i = 0; i < names->GetPathCount(); ++i) {
@@ -36,10 +28,6 @@ CTransferDlg::CTransferDlg(CDropFileList* names, int mode, QWidget* parent)
 
 // The worker (declared last) is joined before the form goes.
 CTransferDlg::~CTransferDlg() = default;
-
-void CTransferDlg::SetObserver(Observer observer) {
-    TestObserver() = std::move(observer);
-}
 
 QString CTransferDlg::NameText() const {
     return m_ui->nameEdit1014->text();
@@ -68,7 +56,7 @@ int CTransferDlg::DoModal() {
 
 bool CTransferDlg::OnInitDialog() {
     connect(m_ui->cancelButton2, &QPushButton::clicked, this, [this] { OnCancel(); });
-    m_worker = std::make_unique<TransferWorker>(DefaultLink(), m_job);
+    m_worker = std::make_unique<TransferWorker>(m_session, m_job);
     connect(m_worker.get(), &TransferWorker::FileStarted, this, &CTransferDlg::ShowFile);
     connect(m_worker.get(), &TransferWorker::Progress, this, &CTransferDlg::ShowProgress);
     connect(m_worker.get(), &TransferWorker::Finished, this, [this] { done(0); });
@@ -95,7 +83,7 @@ void CTransferDlg::ShowFile(const QString& name, int index, int count, int batch
     m_currentName = name;
     m_secondsLeft = -1;
     if (!Cancelled()) m_ui->bytesLabel->setText(QString());
-    if (TestObserver()) TestObserver()(*this);
+    if (m_session.TransferShown()) m_session.TransferShown()(*this);
     m_worker->FileShown();
 }
 

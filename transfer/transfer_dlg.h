@@ -17,6 +17,7 @@
 #include "transfer/transfer_worker.h"
 
 class CDropFileList;
+class PhoneSession;
 class QCloseEvent;
 namespace Ui {
 class TransferDialog;
@@ -34,10 +35,11 @@ class CTransferDlg : public QDialog {
     Q_OBJECT
 
   public:
-    // Upload: droppedFiles are local paths; mode kModeUpload or SlotMode(slot).
-    CTransferDlg(const QStringList& droppedFiles, int mode, QWidget* parent);
+    // Upload: droppedFiles are local paths; mode kModeUpload or SlotMode(slot). The batch
+    // goes through session, which outlives the dialog.
+    CTransferDlg(PhoneSession& session, const QStringList& droppedFiles, int mode, QWidget* parent);
     // Download into the paths of names (read as the dialog is made); mode kModeDownload.
-    CTransferDlg(CDropFileList* names, int mode, QWidget* parent);
+    CTransferDlg(PhoneSession& session, CDropFileList* names, int mode, QWidget* parent);
     ~CTransferDlg() override;
 
     // The phone folder of every file ("Audios", "Images", "Videos" or "Java"); a literal.
@@ -73,10 +75,6 @@ class CTransferDlg : public QDialog {
     // still to come before the batch stops.
     QString DetailText() const;
 
-    // Tests: called on the GUI thread each time the worker has shown a new file.
-    using Observer = std::function<void(CTransferDlg&)>;
-    static void SetObserver(Observer observer);
-
   protected:
     virtual bool OnInitDialog();
     // Asks the worker to stop after the file in progress and says so, with the time that
@@ -91,6 +89,7 @@ class CTransferDlg : public QDialog {
     void ShowProgress(const TransferProgress& progress);
     void ReportFailures();
 
+    PhoneSession& m_session;
     std::unique_ptr<Ui::TransferDialog> m_ui;
     TransferJob m_job;
     std::unique_ptr<TransferWorker> m_worker;

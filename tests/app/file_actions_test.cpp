@@ -29,8 +29,6 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "phone_sim_fixture.h"
 #include "platform/named_mutex.h"
 #include "transfer/drag_source.h"
@@ -150,13 +148,9 @@ class FileActionsTest : public QObject {
     QString Phone(const QString& path) const { return m_store->filePath(path); }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(InitImageLibrary());
-        CreateUiLocks();
-    }
+    void initTestCase() { QVERIFY(InitImageLibrary()); }
     void cleanup() {
         m_dialog.reset();
-        ReleaseLink();
         m_sim.Stop();
         m_opened.clear();
         m_chosenFiles.clear();
@@ -306,7 +300,7 @@ class FileActionsTest : public QObject {
         Select(rows);
         QStringList details;
         QList<int> batches;
-        CTransferDlg::SetObserver([&](CTransferDlg& dlg) {
+        m_dialog->Session().SetTransferObserver([&](CTransferDlg& dlg) {
             // Before the first reply nothing is known about the file's size.
             details.append(dlg.DetailText());
             batches.append(dlg.BatchBarValue());
@@ -317,7 +311,7 @@ class FileActionsTest : public QObject {
             });
         });
         m_dialog->Actions()->SaveTo()->trigger();
-        CTransferDlg::SetObserver({});
+        m_dialog->Session().SetTransferObserver({});
         QCOMPARE(Read(m_local->filePath("big.jpg")), QByteArray(9000, 'b'));
         QCOMPARE(details.size(), 3);
         QCOMPARE(details[0], QString());
@@ -414,14 +408,14 @@ class FileActionsTest : public QObject {
         Write(m_local->filePath("two.jpg"), "2");
         m_chosenFiles = {m_local->filePath("one.jpg"), m_local->filePath("two.jpg")};
         int shown = 0;
-        CTransferDlg::SetObserver([this, &shown](CTransferDlg&) {
+        m_dialog->Session().SetTransferObserver([this, &shown](CTransferDlg&) {
             ++shown;
             m_sim.Stop();
         });
         BoxAnswerer answerer;
         QSignalSpy disconnected(m_dialog.get(), &CMainDlg::DisconnectFinished);
         m_dialog->Actions()->Upload()->trigger();
-        CTransferDlg::SetObserver({});
+        m_dialog->Session().SetTransferObserver({});
         QVERIFY(!disconnected.isEmpty() || disconnected.wait(kWait));
         QCOMPARE(shown, 1);
         QCOMPARE(answerer.texts.size(), 1);
@@ -484,25 +478,25 @@ class FileActionsTest : public QObject {
         CFileListCtrl* list = m_dialog->FileList();
         // Shows Images by a click on its category and returns the thumbnails fetched for it.
         auto visitImages = [&]() -> int {
-            const uint64_t before = ThumbnailFetches();
+            const uint64_t before = m_dialog->Session().Thumbnails().Fetches();
             ClickItem(m_dialog->CategoryList(), Audios);
             bool ended = WaitForLoader(
                 *list, [&] { ClickItem(m_dialog->CategoryList(), Images); }, kWait);
             bool shown = ended && list->count() == 3;
             for (int i = 0; shown && i < 3; ++i) shown = list->ItemImage(i) > list->VideoIcon();
-            return shown ? int(ThumbnailFetches() - before) : -1;
+            return shown ? int(m_dialog->Session().Thumbnails().Fetches() - before) : -1;
         };
         QCOMPARE(visitImages(), 3);
         QCOMPARE(visitImages(), 0);
 
         Write(m_local->filePath("a.jpg"), "new-a");
         m_chosenFiles = {m_local->filePath("a.jpg")};
-        const uint64_t beforeUpload = ThumbnailFetches();
+        const uint64_t beforeUpload = m_dialog->Session().Thumbnails().Fetches();
         m_dialog->Actions()->Upload()->trigger();
         QCOMPARE(Read(Phone("Images/a.jpg")), QByteArray("new-a"));
         // The uploaded name only, fetched by the view shown after the upload or by the visit.
         QVERIFY(visitImages() >= 0);
-        QCOMPARE(int(ThumbnailFetches() - beforeUpload), 1);
+        QCOMPARE(int(m_dialog->Session().Thumbnails().Fetches() - beforeUpload), 1);
 
         ClickDisconnect(*m_dialog);
         ClickConnect(*m_dialog, m_sim.Port());

@@ -18,9 +18,8 @@
 #include "lists/image_library.h"
 #include "lists/phone_picture.h"
 #include "lists/picture_decoder.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
+#include "session/phone_session.h"
 
 namespace {
 
@@ -86,6 +85,7 @@ class FileListGuiTest : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> m_store;
     PhoneSim m_sim;
+    std::unique_ptr<PhoneSession> m_session;
     std::unique_ptr<CFileListCtrl> m_list;
 
     // Serves files and connects; false (the test skips) when the simulator is missing.
@@ -101,21 +101,18 @@ class FileListGuiTest : public QObject {
             return false;
         }
         QByteArray port = m_sim.Port().toUtf8();
-        if (PhoneConnect(port.constData()) != kConnected) return false;
+        m_session = std::make_unique<PhoneSession>();
+        if (m_session->Link().Connect(port.toStdString()).code != kConnected) return false;
         m_list = std::make_unique<CFileListCtrl>(nullptr, std::move(decode));
-        m_list->InitFileList();
+        m_list->InitFileList(*m_session);
         return true;
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(InitImageLibrary());
-        CreateUiLocks();
-    }
+    void initTestCase() { QVERIFY(InitImageLibrary()); }
     void cleanup() {
-        m_list.reset();  // stops its loader
-        ReleaseLink();
-        ClearThumbnails();  // as the window does when it lets the phone go
+        m_list.reset();     // stops its loader
+        m_session.reset();  // lets the phone go, with the thumbnails fetched
         m_sim.Stop();
     }
 
@@ -159,7 +156,8 @@ class FileListGuiTest : public QObject {
             QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
                      list->palette().color(QPalette::Active, QPalette::Highlight));
         }
-        files.InitFileList();
+        PhoneSession session;
+        files.InitFileList(session);
         files.resize(500, 400);
         QImage shown = files.grab().toImage();
         QApplication::setPalette(saved);
@@ -299,7 +297,7 @@ class FileListGuiTest : public QObject {
         if (!Connect(SmallPhone(), {}, heldFirstDecode)) {
             QSKIP("zorvak-phonesim is not available");
         }
-        uint64_t fetches = ThumbnailFetches();
+        uint64_t fetches = m_session->Thumbnails().Fetches();
         m_list->ShowCategory(Images);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&latch] {
@@ -319,10 +317,11 @@ class FileListGuiTest : public QObject {
         QCOMPARE(m_list->GetCategory(), static_cast<int>(Audios));
         QCOMPARE(m_list->count(), 6);
         QCOMPARE(m_list->ItemText(0), QByteArray("one.mid"));
-        QCOMPARE(ThumbnailFetches(), fetches + 1);
+        QCOMPARE(m_session->Thumbnails().Fetches(), fetches + 1);
         QVERIFY(ShowAndWaitForLoader(*m_list, Images, kWait));
         QCOMPARE(ThumbnailsShown(*m_list), 2);
-        QCOMPARE(ThumbnailFetches(), fetches + 1 + 4);  // a.jpg again, then the other three
+        QCOMPARE(m_session->Thumbnails().Fetches(),
+                 fetches + 1 + 4);  // a.jpg again, then the other three
     }
 
     void aBusyPhoneStillFillsTheView() {

@@ -6,8 +6,8 @@
 // Threads: every member function runs on the owner's thread. Each operation runs on a
 // std::thread of its own that the worker joins (at the end of the operation, in Wait or in
 // the destructor); no thread outlives the worker.
-// Locks: the disconnect holds "LG" around the link test and the closing packet, as the dialog
-// did; the connect takes no lock (no port is open while it runs).
+// Locks: the session's disconnect holds "LG" around the link test and the closing packet; the
+// connect takes no lock (no port is open while it runs).
 #pragma once
 
 #include <QObject>
@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "link/phone_link.h"
+#include "link/phone_link.h"  // ConnectResult
 
 class ConnectionWorker : public QObject {
     Q_OBJECT
@@ -29,10 +29,9 @@ class ConnectionWorker : public QObject {
     // thread.
     using DisconnectFunction = std::function<void(bool testFirst)>;
 
-    // Empty functions use the program's link: DefaultLink().Connect, and PhoneIsConnected
-    // (when testing first) then PhoneDisconnect under "LG".
-    explicit ConnectionWorker(QObject* parent = nullptr, ConnectFunction connect = {},
-                              DisconnectFunction disconnect = {});
+    // The session gives the functions over its own link.
+    ConnectionWorker(ConnectFunction connect, DisconnectFunction disconnect,
+                     QObject* parent = nullptr);
     // Waits for an operation still running.
     ~ConnectionWorker() override;
 
