@@ -100,13 +100,13 @@ class FileActionsTest : public QObject {
     QString m_chosenFolder;
     QList<QUrl> m_opened;
 
-    bool Start(const QList<StoreFile>& files) {
+    bool Start(const QList<StoreFile>& files, const QStringList& options = {}) {
         if (PhoneSim::Binary().isEmpty()) return false;
         m_store = std::make_unique<QTemporaryDir>();
         m_local = std::make_unique<QTemporaryDir>();
         if (!WriteStore(m_store->path(), files)) return false;
         QString error;
-        if (!m_sim.Start({"--store", m_store->path()}, &error)) {
+        if (!m_sim.Start(QStringList{"--store", m_store->path()} + options, &error)) {
             qWarning("%s", qPrintable(error));
             return false;
         }
@@ -492,7 +492,9 @@ class FileActionsTest : public QObject {
         Write(m_local->filePath("a.jpg"), "new-a");
         m_chosenFiles = {m_local->filePath("a.jpg")};
         const uint64_t beforeUpload = m_dialog->Session().Thumbnails().Fetches();
-        m_dialog->Actions()->Upload()->trigger();
+        // The view shown after the upload ends its loader before the visit: a thumbnail given up
+        // part-way would be asked for again.
+        QVERIFY(WaitForLoader(*list, [&] { m_dialog->Actions()->Upload()->trigger(); }, kWait));
         QCOMPARE(Read(Phone("Images/a.jpg")), QByteArray("new-a"));
         // The uploaded name only, fetched by the view shown after the upload or by the visit.
         QVERIFY(visitImages() >= 0);
@@ -501,6 +503,44 @@ class FileActionsTest : public QObject {
         ClickDisconnect(*m_dialog);
         ClickConnect(*m_dialog, m_sim.Port());
         QCOMPARE(visitImages(), 3);  // nothing is kept across connections
+    }
+
+    void thumbnailsComeBackAfterASaveStartedWhileTheyLoad() {
+        QList<StoreFile> files = PhoneFiles();
+        QStringList names = {"a.jpg", "b.jpg", "c.jpg"};
+        for (int i = 0; i < 5; ++i) {
+            QString name = QString("p%1.jpg").arg(i);
+            names << name;
+            files.append({"Images/" + name, "jpeg-" + name.toLatin1()});
+        }
+        for (const QString& name : names) {
+            files.append(
+                {QString("Images/Thumbnails/%1.jpg").arg(name), MakeJpeg(40, 30, Qt::red)});
+        }
+        QVERIFY(Start(files, {"--baud", "9600"}));
+        ClickConnect(*m_dialog, m_sim.Port());
+        QVERIFY(m_dialog->IsConnected());
+        CFileListCtrl* list = m_dialog->FileList();
+        auto thumbnailsShown = [list] {
+            int shown = 0;
+            for (int i = 0; i < list->count(); ++i) shown += list->ItemImage(i) > list->VideoIcon();
+            return shown;
+        };
+        ClickItem(m_dialog->CategoryList(), Images);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 8, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(thumbnailsShown() >= 1, kWait);
+        QVERIFY2(thumbnailsShown() < 8, "the line is too fast to start a save while they load");
+        Select({1, 6});
+        m_dialog->Actions()->SaveTo()->trigger();
+        QCOMPARE(Read(m_local->filePath("b.jpg")), QByteArray("jpeg-b"));
+        QCOMPARE(Read(m_local->filePath("p3.jpg")), QByteArray("jpeg-p3.jpg"));
+
+        // No F5: the view's loader takes up the thumbnails it had not fetched.
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnailsShown(), 8, kWait);
+        QCOMPARE(SelectedItems(*list), (QList<int>{1, 6}));
+        // Those fetched before the save are kept; only the one under way when it started may be
+        // asked for again.
+        QVERIFY(m_dialog->Session().Thumbnails().Fetches() <= 8 + 1);
     }
 
     void statusBarSaysWhereYouAreAndAboutGivesTheVersion() {
