@@ -182,6 +182,11 @@ QString CMainDlg::StatusText() const {
         qsizetype selected = m_fileList->selectedItems().size();
         text += QStringLiteral(" | %1 items, %2 selected").arg(m_fileList->count()).arg(selected);
     }
+    if (m_fileList->GetCategory() == Java && m_fileList->UnreadJavaNames() > 0) {
+        // Those items show their descriptor's file name instead.
+        text += QStringLiteral(" | %1 of the names could not be read")
+                    .arg(m_fileList->UnreadJavaNames());
+    }
     if (m_loaderDone < m_loaderTotal) {
         // On a slow line a view's pictures or names take minutes: say how far they are.
         const char* what = m_fileList->GetCategory() == Java ? "names" : "thumbnails";

@@ -141,6 +141,7 @@ void CFileListCtrl::ShowCategory(int category) {
     m_category = category;
     m_loaderDone = false;
     m_phoneGone = false;
+    m_unreadJavaNames = 0;
     bool answering = PhoneAnswers();
     setEnabled(true);
     // The custom tones and the splash need nothing from the phone.
@@ -346,6 +347,7 @@ void CFileListCtrl::ApplyThumbnail(uint64_t token, int index, const QImage& cell
 void CFileListCtrl::ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row,
                                   int slot, bool slotRead) {
     if (token != m_session->LoaderRunToken()) return;
+    if (row < 0) ++m_unreadJavaNames;
     SetJavaRow(row, text, slotRead ? slot : -1);
     InsertItem(std::min(index, count()), text, m_pictureIcon);
 }

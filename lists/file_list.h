@@ -126,6 +126,9 @@ class CFileListCtrl : public QListWidget {
     int JavaSlotOfItem(int item) const;
     // The slot of the first row named name exactly, or -1.
     int JavaSlotOfName(const QByteArray& name) const;
+    // The Java view's items whose descriptor the phone did not deliver: shown under their file
+    // name, with no row.
+    int UnreadJavaNames() const { return m_unreadJavaNames; }
 
     // Drag state over the list, kept by the drop target: 1 while a drag is over a view whose
     // items are drop targets (Java, Custom), and the item it is over (-1: none).
@@ -202,6 +205,7 @@ class CFileListCtrl : public QListWidget {
     std::unique_ptr<ListLoader> m_loader;  // the view's loader, until StopLoaders joins it
     bool m_loaderDone = false;             // the view's loader ran to its end
     bool m_phoneGone = false;  // the phone was said to have stopped since the view was shown
+    int m_unreadJavaNames = 0;
     char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
     int m_javaSlots[kJavaSlotRows] = {};
     int m_dropHover = 0;

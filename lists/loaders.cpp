@@ -76,8 +76,13 @@ void ListLoader::EmitIfCurrent(Signal signal, Args... args) {
 
 std::vector<uint8_t> ListLoader::Fetch(const char* folder, const std::string& file, bool* stopped) {
     platform::NamedLock lg(m_session.LockLG());
-    FileDownload download = m_session.Link().Get(folder, file);
-    *stopped = StoppedAnswering(download.result);
+    PhoneLink& link = m_session.Link();
+    FileDownload download = link.Get(folder, file);
+    // A reply later than the time-out is let pass by the next request, which waits for the
+    // line to go quiet: a phone that answers the ping after it is in step again, and the rest
+    // is asked for. Only this item is missing.
+    *stopped = download.result == LinkResult::BrokenOff ||
+               (download.result == LinkResult::NoReply && link.Ping() != LinkResult::Ok);
     if (*stopped) m_outcome = LoaderOutcome::PhoneStopped;
     return download.result == LinkResult::Ok ? std::move(download.bytes) : std::vector<uint8_t>();
 }

@@ -88,7 +88,9 @@ class ListLoader : public QObject {
     // Emits signal(token, args...) if the run may still change the list.
     template <typename Signal, typename... Args>
     void EmitIfCurrent(Signal signal, Args... args);
-    // The bytes of file in folder, under "LG". *stopped: the phone stopped answering.
+    // The bytes of file in folder, under "LG"; none when it did not come. *stopped: the phone
+    // stopped answering (it broke off, or did not answer the ping after a request it left
+    // unanswered).
     std::vector<uint8_t> Fetch(const char* folder, const std::string& file, bool* stopped);
 
     // The picture decoded from bytes, or nullopt when the run stopped meanwhile.

@@ -1,6 +1,7 @@
 // The file list's views and its background loaders against zorvak-phonesim.
 #include <QApplication>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -368,6 +369,71 @@ class FileListGuiTest : public QObject {
         QCOMPARE(m_list->JavaSlotOfRow(1), 3);
         QCOMPARE(m_list->JavaNameOfRow(2), QByteArray("Nameless"));
         QCOMPARE(m_list->JavaSlotOfRow(2), 77);
+    }
+
+    // A phone that answers one descriptor after the link's time-out: every item shows its own
+    // application's name or its descriptor's file name, and the list says how many names it
+    // could not read; it goes on with the rest, as the late reply has been let pass.
+    void aLateDescriptorLeavesNoSlotWithAnothersName() {
+        QList<StoreFile> files;
+        const QList<QByteArray> names = {"Alpha", "Bravo", "Charlie", "Delta"};
+        for (int slot = 0; slot < names.size(); ++slot) {
+            QString jad = QStringLiteral("Java/%1.jad").arg(slot + 1, 2, 10, QLatin1Char('0'));
+            files.append(StoreFile{jad, Descriptor(names[slot].constData())});
+        }
+        // Which request asks for the second descriptor, counted as the phone counts them.
+        QTemporaryDir logs;
+        if (!Connect(files, {"--log", logs.filePath("count.log")})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        m_session->Link().PauseKeepAlive();
+        QVERIFY(ShowAndWaitForLoader(*m_list, Java, kWait));
+        QCOMPARE(m_list->count(), 4);
+        QFile counted(logs.filePath("count.log"));
+        QVERIFY(counted.open(QIODevice::ReadOnly));
+        // The name travels in one byte or two a character.
+        const QByteArray secondName = QByteArray("02.jad").toHex();
+        const QByteArray secondWide = QByteArray::fromRawData(
+                                          "\0"
+                                          "0\0"
+                                          "2\0.\0j\0a\0d",
+                                          12)
+                                          .toHex();
+        int request = 0, lateOne = 0;
+        for (const QByteArray& line : counted.readAll().split('\n')) {
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            ++request;
+            QByteArray hex = line.toLower();
+            if (lateOne == 0 && (hex.contains(secondName) || hex.contains(secondWide))) {
+                lateOne = request;
+            }
+        }
+        QVERIFY(lateOne > 0);
+        cleanup();
+
+        const QString late = QStringLiteral("%1:%2").arg(lateOne).arg(6000);
+        if (!Connect(files, {"--late-reply", late})) QSKIP("zorvak-phonesim is not available");
+        m_session->Link().PauseKeepAlive();
+        QSignalSpy stopped(m_list.get(), &CFileListCtrl::PhoneStoppedAnswering);
+        QVERIFY(ShowAndWaitForLoader(*m_list, Java, 3 * kWait));
+        QCOMPARE(stopped.count(), 0);
+        QCOMPARE(m_list->count(), 4);
+        QCOMPARE(m_list->UnreadJavaNames(), 1);
+        // Each application once, under its own name or, the one not read, its file name.
+        QSet<QByteArray> shown;
+        for (int i = 0; i < m_list->count(); ++i) shown.insert(m_list->ItemText(i));
+        int unread = 0;
+        for (int slot = 1; slot <= names.size(); ++slot) {
+            QByteArray file = QByteArray("0") + QByteArray::number(slot) + ".jad";
+            QVERIFY(shown.contains(names[slot - 1]) != shown.contains(file));
+            unread += shown.contains(file);
+        }
+        QCOMPARE(unread, 1);
+        for (int row = 0; row < 3; ++row) {
+            int slot = m_list->JavaSlotOfRow(row);
+            QVERIFY(slot >= 1 && slot <= names.size());
+            QCOMPARE(m_list->JavaNameOfRow(row), names[slot - 1]);
+        }
     }
 
     void theSlotTableStopsAtSixtyFourRows() {
