@@ -325,9 +325,9 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     m_connected = 1;
     m_stopReported = false;
     m_lastConnectedPort = m_portBox->currentText();
-    // Read once here: asking the link later would wait on its lock, which a transfer or a
-    // phone gone quiet can hold for seconds, and the status follows every change of the list.
-    m_imei = QString::fromStdString(m_session.Link().Imei());
+    // Kept by the session: asking the link would wait on its lock, which the keep-alive holds
+    // for a whole time-out when the phone went quiet after the handshake.
+    m_imei = m_session.Imei();
     UpdateStatus();
     // A phone may give a new picture an old name between connections.
     m_session.Thumbnails().Clear();

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "link/connection.h"
 #include "platform/named_mutex.h"
 
 PhoneSession::PhoneSession(PortOpener opener, QObject* parent)
@@ -15,6 +16,10 @@ PhoneSession::PhoneSession(PortOpener opener, QObject* parent)
               return Connect(path, progress);
           },
           [this](bool testFirst) { Disconnect(testFirst); }) {
+    // Connected before the owner's slots: the IMEI is in place when the owner hears of the
+    // connect.
+    connect(&m_connection, &ConnectionWorker::ConnectFinished, this,
+            [this] { m_imei = QString::fromStdString(m_readImei); });
     // Called on the keep-alive's thread; cleared in the destructor before this object goes.
     m_link.SetStopHandler([this] {
         QMetaObject::invokeMethod(
@@ -30,7 +35,10 @@ PhoneSession::~PhoneSession() {
 
 ConnectResult PhoneSession::Connect(const std::string& devicePath,
                                     const std::function<void(int)>& progress) {
-    return m_link.Connect(devicePath, progress);
+    ConnectResult result = m_link.Connect(devicePath, progress);
+    // Read here, off the owner's thread; the worker is joined before ConnectFinished is emitted.
+    m_readImei = result.code == kConnected ? m_link.Imei() : std::string();
+    return result;
 }
 
 void PhoneSession::Disconnect(bool testFirst) {

@@ -18,9 +18,11 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "link/phone_link.h"
 #include "session/connection_worker.h"
@@ -71,6 +73,11 @@ class PhoneSession : public QObject {
     // was made: then false, and the run must not start. Caller holds "Thumb", not "Terminate".
     bool BeginLoaderRun(uint64_t token);
 
+    // The IMEI the last successful connect read, kept by the connection worker: asking the
+    // link would wait on its lock, which the keep-alive holds for a whole time-out when the
+    // phone has gone quiet. GUI thread, after ConnectFinished.
+    QString Imei() const { return m_imei; }
+
     // Lets the link go now, under "LG" (a window that closes, a test done with its phone).
     void Release();
 
@@ -100,5 +107,7 @@ class PhoneSession : public QObject {
     std::atomic<uint64_t> m_loaderRunToken{0};  // written under "Terminate"
     ThumbnailCache m_thumbnails;
     TransferObserver m_transferObserver;
+    QString m_imei;                 // the owner's thread
+    std::string m_readImei;         // the connect's thread, handed over as it finishes
     ConnectionWorker m_connection;  // last: its thread is joined before the link goes
 };
