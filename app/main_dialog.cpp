@@ -1,6 +1,7 @@
 #include "app/main_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -374,10 +375,13 @@ void CMainDlg::OnKeepAliveUnanswered() {
     if (!m_connected || m_stopReported) return;
     // A transfer or a loader (holding "Thumb"), a connect or disconnect, or a view being
     // listed is talking to the phone and will find out itself; look again when it is done.
+    // A modal window (the transfer dialog between its worker's end and its own, a question)
+    // belongs to a command that tells the loss itself, with what it could not finish.
     platform::NamedMutex* thumb = m_session.LockThumb();
     bool backgroundRuns = !thumb->TryWait();
     if (!backgroundRuns) thumb->Release();
-    if (backgroundRuns || IsBusy() || m_fileList->IsAskingPhone()) {
+    if (backgroundRuns || IsBusy() || m_fileList->IsAskingPhone() ||
+        QApplication::activeModalWidget() != nullptr) {
         QTimer::singleShot(kKeepAliveRecheckMs, this, &CMainDlg::OnKeepAliveUnanswered);
         return;
     }

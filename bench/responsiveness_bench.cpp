@@ -6,7 +6,8 @@
 //   - the window disconnects from a phone that stopped answering after the handshake;
 //   - a view is opened on a phone that stopped answering (until the window has let it go).
 //   responsiveness_bench [simulator options...]   e.g. --baud 115200 for a paced line
-// Prints the figures; the target is no stall over 50 ms.
+// Prints the figures; the target is no stall over 50 ms while thumbnails load, and one frame
+// (16 ms) for the three failures.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr qint64 kTargetMs = 50;
+constexpr qint64 kFrameMs = 16;
 
 // Ticks every millisecond on the GUI thread and keeps the longest gap between two ticks.
 class StallMeter {
@@ -147,8 +149,8 @@ qint64 MeasureOnPhone(const char* what, const QStringList& options, bool connect
     qint64 took = 0;
     qint64 stall = MeasureUntil(
         dialog, done, [&] { action(dialog); }, &took);
-    std::printf("longest GUI stall %-37s%lld ms over %lld ms\n", what, (long long)stall,
-                (long long)took);
+    std::printf("longest GUI stall %-37s%lld ms over %lld ms (target: %lld ms)\n", what,
+                (long long)stall, (long long)took, (long long)kFrameMs);
     return stall;
 }
 

@@ -48,8 +48,7 @@ void ConnectionWorker::Post(std::function<void()> onOwnerThread) {
 
 void ConnectionWorker::Finish(std::function<void()> emitOutcome) {
     Post([this, emitOutcome = std::move(emitOutcome)] {
-        // The operation's thread has nothing left to do but return.
-        Wait();
+        // The operation's thread has nothing left to do but return; it is joined later.
         m_busy = false;
         emitOutcome();
     });
