@@ -90,6 +90,8 @@ QStringList FileActions::Choose(QFileDialog*& chooser, QFileDialog::FileMode mod
         chooser = new QFileDialog(&m_window, caption);
         chooser->setFileMode(mode);
         chooser->setOption(QFileDialog::ShowDirsOnly, mode == QFileDialog::Directory);
+        // The detail view's header paints a fresh image into the pixmap cache on every paint.
+        chooser->setViewMode(QFileDialog::List);
     }
     if (chooser->exec() != QDialog::Accepted) return {};
     return chooser->selectedFiles();

@@ -6,7 +6,6 @@
 
 #include "app/main_dialog.h"
 #include "lists/image_library.h"
-#include "lists/ui_locks.h"
 #include "transfer/drag_source.h"
 #include "transfer/drop_target.h"
 
@@ -39,7 +38,6 @@ bool CMainApp::InitDragAndDrop() {
 bool CMainApp::InitInstance(const QString& portName) {
     // Every picture decodes into the one image bound here, for the whole run.
     InitImageLibrary();
-    CreateUiLocks();
     if (!InitDragAndDrop()) {
         QMessageBox box(QMessageBox::NoIcon, applicationDisplayName(),
                         QStringLiteral("Ole initialisation error"), QMessageBox::Ok);

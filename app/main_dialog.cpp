@@ -1,6 +1,7 @@
 #include "app/main_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -16,16 +17,12 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/connection_worker.h"
 #include "app/file_actions.h"
 #include "app/port_names.h"
 #include "link/connection.h"
-#include "link/default_link_functions.h"
 #include "link/phone_link.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 #include "platform/port_discovery.h"
 #include "platform/serial_port.h"
@@ -129,8 +126,11 @@ int WidestWith(QPushButton* button, const QStringList& texts) {
 
 }  // namespace
 
-CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CMainDlg>()), m_portName(portName) {
+CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks, PortOpener opener)
+    : QDialog(parent),
+      m_session(std::move(opener)),
+      m_ui(std::make_unique<Ui::CMainDlg>()),
+      m_portName(portName) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -150,16 +150,13 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(m_fileList, &CFileListCtrl::PhoneStoppedAnswering, this,
             &CMainDlg::OnPhoneStoppedAnswering);
     connect(m_fileList, &CFileListCtrl::LoaderProgress, this, &CMainDlg::OnLoaderProgress);
-    // Called on the keep-alive's thread; cleared in the destructor before this object goes.
-    DefaultLink().SetStopHandler([this] {
-        QMetaObject::invokeMethod(this, &CMainDlg::OnKeepAliveUnanswered, Qt::QueuedConnection);
-    });
+    connect(&m_session, &PhoneSession::KeepAliveUnanswered, this, &CMainDlg::OnKeepAliveUnanswered);
     m_connectText = m_connectButton->text();
     m_disconnectText = m_disconnectButton->text();
-    m_worker = new ConnectionWorker(this);
-    connect(m_worker, &ConnectionWorker::Progress, this, &CMainDlg::OnConnectProgress);
-    connect(m_worker, &ConnectionWorker::ConnectFinished, this, &CMainDlg::OnConnectFinished);
-    connect(m_worker, &ConnectionWorker::DisconnectFinished, this, &CMainDlg::OnDisconnectFinished);
+    ConnectionWorker* worker = &m_session.Connection();
+    connect(worker, &ConnectionWorker::Progress, this, &CMainDlg::OnConnectProgress);
+    connect(worker, &ConnectionWorker::ConnectFinished, this, &CMainDlg::OnConnectFinished);
+    connect(worker, &ConnectionWorker::DisconnectFinished, this, &CMainDlg::OnDisconnectFinished);
     CreateFileActions();
     ApplyTemplateSizes();
     OnInitDialog(hooks);
@@ -203,6 +200,11 @@ QString CMainDlg::StatusText() const {
         qsizetype selected = m_fileList->selectedItems().size();
         text += QStringLiteral(" | %1 items, %2 selected").arg(m_fileList->count()).arg(selected);
     }
+    if (m_fileList->GetCategory() == Java && m_fileList->UnreadJavaNames() > 0) {
+        // Those items show their descriptor's file name instead.
+        text += QStringLiteral(" | %1 of the names could not be read")
+                    .arg(m_fileList->UnreadJavaNames());
+    }
     if (m_loaderDone < m_loaderTotal) {
         // On a slow line a view's pictures or names take minutes: say how far they are.
         const char* what = m_fileList->GetCategory() == Java ? "names" : "thumbnails";
@@ -227,23 +229,22 @@ void CMainDlg::ShowAbout() {
 }
 
 CMainDlg::~CMainDlg() {
-    DefaultLink().SetStopHandler({});
     // The lists empty themselves as they are destroyed, after this object has stopped being a
     // CMainDlg: their signals must not reach its slots any more.
     m_fileList->disconnect(this);
     m_fileList->model()->disconnect(this);
     m_categoryList->selectionModel()->disconnect(this);
-    // The worker joins its thread as it goes; a link still open is released here, since no
-    // event loop is left to hear a disconnect end.
-    m_worker->Wait();
-    if (m_connected) {
-        platform::NamedLock lg(UiLock(kLockLG));
-        PhoneDisconnect();
-    }
+    m_session.disconnect(this);
+    m_session.Connection().disconnect(this);
+    // The file list and its loaders reach the phone through the session, which goes with this
+    // object's members, before the base class deletes the children. A link still open is let
+    // go as the session goes.
+    delete m_fileList;
+    m_fileList = nullptr;
 }
 
 bool CMainDlg::IsBusy() const {
-    return m_worker->Busy();
+    return m_session.Connection().Busy();
 }
 
 bool CMainDlg::OnInitDialog(const TransferHooks& hooks) {
@@ -263,7 +264,7 @@ bool CMainDlg::OnInitDialog(const TransferHooks& hooks) {
             return handler;
         };
     }
-    m_fileList->InitFileList(factory);
+    m_fileList->InitFileList(m_session, factory);
     return true;
 }
 
@@ -331,7 +332,7 @@ void CMainDlg::OnConnect() {
     if (m_connected || IsBusy()) return;
     SaveData();
     m_portName = QString::fromLatin1(kDevicePrefix) + m_portName;
-    if (!m_worker->StartConnect(m_portName.toStdString())) return;
+    if (!m_session.Connection().StartConnect(m_portName.toStdString())) return;
     ShowBusy(QString::fromLatin1(kConnectingText), m_disconnectText);
 }
 
@@ -352,12 +353,12 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     m_connected = 1;
     m_stopReported = false;
     m_lastConnectedPort = m_portBox->currentText();
-    // Read once here: asking the link later would wait on its lock, which a transfer or a
-    // phone gone quiet can hold for seconds, and the status follows every change of the list.
-    m_imei = QString::fromLatin1(PhoneImei());
+    // Kept by the session: asking the link would wait on its lock, which the keep-alive holds
+    // for a whole time-out when the phone went quiet after the handshake.
+    m_imei = m_session.Imei();
     UpdateStatus();
     // A phone may give a new picture an old name between connections.
-    ClearThumbnails();
+    m_session.Thumbnails().Clear();
     m_disconnectButton->setEnabled(true);
     m_connectButton->setEnabled(false);
     m_actions->UpdateEnabled();
@@ -381,7 +382,7 @@ void CMainDlg::Disconnect(bool testFirst) {
     if (IsBusy()) return;
     // No loader may keep asking the phone while it is let go.
     m_fileList->StopLoaders();
-    if (!m_worker->StartDisconnect(testFirst)) return;
+    if (!m_session.Connection().StartDisconnect(testFirst)) return;
     ShowBusy(m_connectText, QString::fromLatin1(kDisconnectingText));
 }
 
@@ -401,10 +402,13 @@ void CMainDlg::OnKeepAliveUnanswered() {
     if (!m_connected || m_stopReported) return;
     // A transfer or a loader (holding "Thumb"), a connect or disconnect, or a view being
     // listed is talking to the phone and will find out itself; look again when it is done.
-    platform::NamedMutex* thumb = UiLock(kLockThumb);
+    // A modal window (the transfer dialog between its worker's end and its own, a question)
+    // belongs to a command that tells the loss itself, with what it could not finish.
+    platform::NamedMutex* thumb = m_session.LockThumb();
     bool backgroundRuns = !thumb->TryWait();
     if (!backgroundRuns) thumb->Release();
-    if (backgroundRuns || IsBusy() || m_fileList->IsAskingPhone()) {
+    if (backgroundRuns || IsBusy() || m_fileList->IsAskingPhone() ||
+        QApplication::activeModalWidget() != nullptr) {
         QTimer::singleShot(kKeepAliveRecheckMs, this, &CMainDlg::OnKeepAliveUnanswered);
         return;
     }
@@ -420,7 +424,7 @@ void CMainDlg::OnLoaderProgress(int done, int total) {
 void CMainDlg::OnDisconnectFinished() {
     ShowIdle();
     m_connected = 0;
-    ClearThumbnails();
+    m_session.Thumbnails().Clear();
     m_disconnectButton->setEnabled(false);
     m_connectButton->setEnabled(true);
     m_fileList->ShowCategory(None);

@@ -18,13 +18,12 @@
 
 #include "app/port_names.h"
 #include "lists/drop_handler.h"
+#include "session/phone_session.h"
 
 namespace Ui {
 class CMainDlg;
 }
 class CCategoryListCtrl;
-class ConnectionWorker;
-struct ConnectResult;
 class CFileListCtrl;
 class FileActions;
 class QComboBox;
@@ -46,9 +45,10 @@ class CMainDlg : public QDialog {
     Q_OBJECT
 
   public:
-    // portName preselects the port box (empty: the user picks or types one).
+    // portName preselects the port box (empty: the user picks or types one). opener: how the
+    // session's link opens its port (the serial port when empty).
     explicit CMainDlg(QWidget* parent = nullptr, const QString& portName = QString(),
-                      TransferHooks hooks = {});
+                      TransferHooks hooks = {}, PortOpener opener = {});
     ~CMainDlg() override;
 
     void OnConnect();
@@ -60,6 +60,8 @@ class CMainDlg : public QDialog {
     bool IsBusy() const;
     CCategoryListCtrl* CategoryList() const { return m_categoryList; }
     CFileListCtrl* FileList() const { return m_fileList; }
+    // Where the window talks to the phone.
+    PhoneSession& Session() { return m_session; }
     // The file commands (Save to..., Upload..., Open, Delete, Refresh, Select all).
     FileActions* Actions() const { return m_actions; }
     QString PortName() const { return m_portName; }
@@ -111,6 +113,7 @@ class CMainDlg : public QDialog {
     // The widths and the window's size from the template, in dialog units of the font in use.
     void ApplyTemplateSizes();
 
+    PhoneSession m_session;  // first: outlives the widgets that reach the phone through it
     std::unique_ptr<Ui::CMainDlg> m_ui;
     CCategoryListCtrl* m_categoryList = nullptr;
     CFileListCtrl* m_fileList = nullptr;
@@ -127,8 +130,7 @@ class CMainDlg : public QDialog {
     QList<DetectedPort> m_detectedPorts;
     QIcon m_hIcon;
     int m_connected = 0;
-    ConnectionWorker* m_worker = nullptr;  // child of the dialog
-    QString m_connectText;                 // the buttons' texts from the form
+    QString m_connectText;  // the buttons' texts from the form
     QString m_disconnectText;
     bool m_closeWhenDisconnected = false;
     bool m_stopReported = false;  // the phone's silence was told since the last connect

@@ -6,7 +6,8 @@
 //   - the window disconnects from a phone that stopped answering after the handshake;
 //   - a view is opened on a phone that stopped answering (until the window has let it go).
 //   responsiveness_bench [simulator options...]   e.g. --baud 115200 for a paced line
-// Prints the figures; the target is no stall over 50 ms.
+// Prints the figures; the target is no stall over 50 ms while thumbnails load, and one frame
+// (16 ms) for the three failures.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,13 +23,12 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 
 namespace {
 
 constexpr qint64 kTargetMs = 50;
+constexpr qint64 kFrameMs = 16;
 
 // Ticks every millisecond on the GUI thread and keeps the longest gap between two ticks.
 class StallMeter {
@@ -90,7 +90,7 @@ void ConnectAndWait(CMainDlg& dialog) {
 // The Images view filling; returns the longest stall and prints the figures under visit.
 qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     CFileListCtrl* files = dialog.FileList();
-    const uint64_t fetchesBefore = ThumbnailFetches();
+    const uint64_t fetchesBefore = dialog.Session().Thumbnails().Fetches();
     qint64 listingShownAt = 0, lastThumbnailAt = 0;
     int pictures = files->PictureImages().Count();
     QEventLoop loop;
@@ -121,7 +121,7 @@ qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     int shown = files->PictureImages().Count() - (files->VideoIcon() + 1);
     std::printf("%s visit of Images:\n", visit);
     std::printf("thumbnails fetched from the phone:     %llu\n",
-                (unsigned long long)(ThumbnailFetches() - fetchesBefore));
+                (unsigned long long)(dialog.Session().Thumbnails().Fetches() - fetchesBefore));
     std::printf("items in the Images view:              %d\n", files->count());
     std::printf("thumbnails shown:                      %d\n", shown);
     std::printf("listing shown after (GUI thread):      %lld ms\n", (long long)listingShownAt);
@@ -149,8 +149,8 @@ qint64 MeasureOnPhone(const char* what, const QStringList& options, bool connect
     qint64 took = 0;
     qint64 stall = MeasureUntil(
         dialog, done, [&] { action(dialog); }, &took);
-    std::printf("longest GUI stall %-37s%lld ms over %lld ms\n", what, (long long)stall,
-                (long long)took);
+    std::printf("longest GUI stall %-37s%lld ms over %lld ms (target: %lld ms)\n", what,
+                (long long)stall, (long long)took, (long long)kFrameMs);
     return stall;
 }
 
@@ -182,7 +182,6 @@ qint64 MeasureViewOfStoppedPhone() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InitImageLibrary();
-    CreateUiLocks();
     QStringList options{"--pictures", "300"};
     options += app.arguments().mid(1);
     qint64 worst = 0;

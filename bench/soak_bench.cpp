@@ -29,7 +29,6 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/ui_locks.h"
 #include "transfer/drag_source.h"
 #include "transfer/drop_target.h"
 
@@ -227,7 +226,6 @@ TransferHooks WindowHooks() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InitImageLibrary();
-    CreateUiLocks();
     QStringList simOptions = app.arguments().mid(1);
     const int seconds = TakeSeconds(simOptions);
 

@@ -157,6 +157,10 @@ void PhoneLink::Disconnect() {
     SendClosingAndClose(*state_->link);
 }
 
+void PhoneLink::PauseKeepAlive() {
+    state_->StopKeepAlive();
+}
+
 bool PhoneLink::IsOpen() const {
     platform::NamedLock held(state_->lock);
     return state_->link->port != nullptr;

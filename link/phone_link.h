@@ -53,6 +53,9 @@ class PhoneLink {
     // when not connected.
     void Disconnect();
     bool IsOpen() const;
+    // Stops the keep-alive until the next connect, so that a test counts only its own
+    // requests.
+    void PauseKeepAlive();
 
     // Called on the keep-alive thread, once per connection, when a keep-alive ping went
     // unanswered: the phone stopped answering while nobody else was asking it anything. Once

@@ -6,10 +6,9 @@
 
 #include "link/phone_link.h"
 #include "lists/file_list.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "phone/java_slots.h"
 #include "platform/named_mutex.h"
+#include "session/phone_session.h"
 
 namespace {
 
@@ -30,14 +29,15 @@ bool Confirmed(QWidget* owner, const char* question) {
 
 bool CFileListCtrl::DeleteItemsOnPhone(const char* folder, const std::vector<QByteArray>& names,
                                        const std::vector<int>& javaSlots) {
+    PhoneLink& link = m_session->Link();
     for (const QByteArray& name : names) {
-        if (StoppedAnswering(m_link->Delete(folder, std::string_view(name.data(), name.size())))) {
+        if (StoppedAnswering(link.Delete(folder, std::string_view(name.data(), name.size())))) {
             return true;
         }
     }
     for (int slot : javaSlots) {
         bool stopped = false;
-        DeleteJavaSlot(*m_link, slot, &stopped);
+        DeleteJavaSlot(link, slot, &stopped);
         if (stopped) return true;
     }
     return false;
@@ -62,7 +62,7 @@ void CFileListCtrl::OnKeyDown(int key) {
         QByteArray text = ItemText(item);
         if (category != Java) {
             // A later file of the same name must not show this one's thumbnail.
-            ForgetThumbnail(folder, text);
+            m_session->Thumbnails().Forget(folder, text);
             names.push_back(text);
             continue;
         }
@@ -72,7 +72,7 @@ void CFileListCtrl::OnKeyDown(int key) {
         if (slot >= 0) javaSlots.push_back(slot);
     }
     bool stopped = AskPhone([&] {
-        platform::NamedLock lg(UiLock(kLockLG));
+        platform::NamedLock lg(m_session->LockLG());
         return DeleteItemsOnPhone(folder, names, javaSlots);
     });
     if (stopped) {

@@ -8,17 +8,13 @@
 #include <QStyledItemDelegate>
 #include <cstring>
 
-#include "link/connection.h"
-#include "link/default_link_functions.h"
-#include "link/file_service.h"
 #include "link/phone_link.h"
 #include "lists/file_icons.h"
-#include "lists/listing_walk.h"
 #include "lists/loaders.h"
-#include "lists/ui_locks.h"
 #include "phone/custom_tones.h"
 #include "phone/java_slots.h"
 #include "platform/named_mutex.h"
+#include "session/phone_session.h"
 
 namespace {
 
@@ -27,13 +23,6 @@ constexpr int kImageRole = Qt::UserRole + 1;
 // Resource ids of the file list's pictures.
 constexpr int kSoundPng = 151, kMidiPng = 149, kMp3Png = 150, kWavPng = 148;
 constexpr int kPicturePng = 152, kVideoPng = 154, kSplashPng = 136;
-
-// The listing of a folder, copied out of the link's buffer while "LG" is held.
-std::string ListFolderUnderLG(const char* folder) {
-    platform::NamedLock lg(UiLock(kLockLG));
-    const char* listing = PhoneListFolder(folder);
-    return listing ? std::string(listing) : std::string();
-}
 
 // Gives every item the same size, a little short of its grid cell so that the names of
 // neighbouring items keep a gap. One size for all lets the view lay out hundreds of items
@@ -62,7 +51,7 @@ void ShowSelectionWithoutFocus(QWidget* widget) {
 }  // namespace
 
 CFileListCtrl::CFileListCtrl(QWidget* parent, PictureDecoder::DecodeFunction decode)
-    : QListWidget(parent), m_link(&DefaultLink()), m_decoder(std::move(decode)) {
+    : QListWidget(parent), m_decoder(std::move(decode)) {
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);  // auto-arrange
@@ -83,7 +72,8 @@ CFileListCtrl::~CFileListCtrl() {
     StopLoaders();
 }
 
-void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
+void CFileListCtrl::InitFileList(PhoneSession& session, const DropTargetFactory& factory) {
+    m_session = &session;
     m_soundIcon = AddPngResource(kSoundPng, m_audioImages);
     m_midiIcon = AddPngResource(kMidiPng, m_audioImages);
     m_mp3Icon = AddPngResource(kMp3Png, m_audioImages);
@@ -103,19 +93,33 @@ void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
 }
 
 void CFileListCtrl::StopLoaders() {
-    RequestLoaderStop();
+    if (m_session == nullptr) return;  // never initialised: no loader ever ran
+    m_session->RequestLoaderStop();
     // A loader waiting for its picture stops waiting; the decode is left to the decoder.
     m_decoder.Wake();
     EndLoader();
     // Any other background thread (a transfer worker) ends its run before the list changes.
-    UiLock(kLockThumb)->Wait();
-    UiLock(kLockThumb)->Release();
+    m_session->LockThumb()->Wait();
+    m_session->LockThumb()->Release();
+}
+
+void CFileListCtrl::ResumeLoaders() {
+    if (m_loader || m_loaderDone || m_phoneGone) return;
+    if (m_category != Images && m_category != Videos) return;
+    const int generic = m_category == Images ? m_pictureIcon : m_videoIcon;
+    LoaderJob job;
+    for (int i = 0; i < count(); ++i) {
+        if (ItemImage(i) != generic) continue;
+        job.itemTexts.push_back(ItemText(i));
+        job.rows.push_back(i);
+    }
+    StartLoader(std::move(job));
 }
 
 bool CFileListCtrl::PhoneAnswers() {
     auto ping = [this] {
-        platform::NamedLock lg(UiLock(kLockLG));
-        return m_link->Ping() == LinkResult::Ok;
+        platform::NamedLock lg(m_session->LockLG());
+        return m_session->Link().Ping() == LinkResult::Ok;
     };
     // The splash needs no phone: its ping runs here.
     return m_category == None ? ping() : AskPhone(ping);
@@ -128,12 +132,16 @@ void CFileListCtrl::ShowPhoneGone() {
 }
 
 void CFileListCtrl::ReportPhoneStopped(const QString& detail) {
+    m_phoneGone = true;
     emit PhoneStoppedAnswering(detail);
 }
 
 void CFileListCtrl::ShowCategory(int category) {
     StopLoaders();
     m_category = category;
+    m_loaderDone = false;
+    m_phoneGone = false;
+    m_unreadJavaNames = 0;
     bool answering = PhoneAnswers();
     setEnabled(true);
     // The custom tones and the splash need nothing from the phone.
@@ -159,15 +167,22 @@ void CFileListCtrl::ShowCategory(int category) {
     }
 }
 
+FolderListing CFileListCtrl::ListFolder(const char* folder) {
+    return AskPhone([this, folder] {
+        platform::NamedLock lg(m_session->LockLG());
+        return m_session->Link().List(folder);
+    });
+}
+
 bool CFileListCtrl::FillFolder(int category) {
-    std::string listing =
-        AskPhone([category] { return ListFolderUnderLG(FolderOfCategory(category)); });
-    // An empty listing is an empty folder only when the phone still answers.
-    if (listing.empty() && !PhoneAnswers()) return false;
+    FolderListing listing = ListFolder(FolderOfCategory(category));
+    // A listing the phone stopped answering in would show a folder with files left out; an
+    // empty one is an empty folder only when the phone still answers.
+    if (StoppedAnswering(listing.result)) return false;
+    if (listing.names.empty() && !PhoneAnswers()) return false;
     clear();
     SetLargeImageList(category == Audios ? &m_audioImages : &m_pictureImages);
-    // Empty entries (an empty listing, a trailing ':') name no file and are not shown.
-    std::vector<std::string> entries = ShownEntries(listing);
+    const std::vector<std::string>& entries = listing.names;
     setUpdatesEnabled(false);
     for (size_t k = 0; k < entries.size(); ++k) {
         QByteArray name = QByteArray::fromStdString(entries[k]);
@@ -182,14 +197,14 @@ bool CFileListCtrl::FillFolder(int category) {
 }
 
 void CFileListCtrl::StartLoader(LoaderJob job) {
-    job.token = LoaderRunToken.load();
+    job.token = m_session->LoaderRunToken();
     job.category = m_category;
-    m_loader = std::make_unique<ListLoader>(*m_link, m_decoder, std::move(job));
+    m_loader = std::make_unique<ListLoader>(*m_session, m_decoder, std::move(job));
     ListLoader* loader = m_loader.get();
     connect(loader, &ListLoader::ThumbnailReady, this, &CFileListCtrl::ApplyThumbnail);
     connect(loader, &ListLoader::JavaItemReady, this, &CFileListCtrl::ApplyJavaItem);
     connect(loader, &ListLoader::Progress, this, [this](uint64_t token, int done, int total) {
-        if (token == LoaderRunToken.load()) emit LoaderProgress(done, total);
+        if (token == m_session->LoaderRunToken()) emit LoaderProgress(done, total);
     });
     connect(loader, &ListLoader::Finished, this, &CFileListCtrl::OnLoaderFinished);
     if (!loader->Start()) m_loader.reset();
@@ -205,9 +220,11 @@ void CFileListCtrl::StartThumbnailLoader() {
 }
 
 bool CFileListCtrl::FillJava() {
+    FolderListing listing = ListFolder(kJavaFolder);
+    if (StoppedAnswering(listing.result)) return false;
+    if (listing.names.empty() && !PhoneAnswers()) return false;
     LoaderJob job;
-    job.listing = AskPhone([] { return ListFolderUnderLG("Java"); });
-    if (job.listing.empty() && !PhoneAnswers()) return false;
+    job.listing = std::move(listing.names);
     clear();
     SetLargeImageList(&m_pictureImages);
     StartLoader(std::move(job));
@@ -222,9 +239,10 @@ void CFileListCtrl::EndLoader() {
 }
 
 void CFileListCtrl::OnLoaderFinished(uint64_t token, LoaderOutcome outcome) {
-    if (token != LoaderRunToken.load()) return;
+    if (token != m_session->LoaderRunToken()) return;
     // The run has emitted its last signal: it is joined at once.
     EndLoader();
+    m_loaderDone = outcome == LoaderOutcome::Finished;
     emit LoaderFinished(outcome);
     if (outcome == LoaderOutcome::PhoneStopped) ReportPhoneStopped();
 }
@@ -323,13 +341,14 @@ QByteArray CFileListCtrl::ItemText(int index) const {
 }
 
 void CFileListCtrl::ApplyThumbnail(uint64_t token, int index, const QImage& cell) {
-    if (token != LoaderRunToken.load() || index >= count()) return;
+    if (token != m_session->LoaderRunToken() || index >= count()) return;
     SetItemImage(item(index), m_pictureImages.Add(cell));
 }
 
 void CFileListCtrl::ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row,
                                   int slot, bool slotRead) {
-    if (token != LoaderRunToken.load()) return;
+    if (token != m_session->LoaderRunToken()) return;
+    if (row < 0) ++m_unreadJavaNames;
     SetJavaRow(row, text, slotRead ? slot : -1);
     InsertItem(std::min(index, count()), text, m_pictureIcon);
 }

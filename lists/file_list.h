@@ -1,18 +1,22 @@
 // The file list (control 1004): one view at a time of the phone's files, in icon mode.
 //
-// Ownership: the list owns its three image lists, its drop target, the JavaSlotTable, the
-// thumbnails' decoder (lists/picture_decoder.h) and the background loader of the view shown
-// (lists/loaders.h), which it starts, stops and joins. Stopping a loader never waits for a
-// decode: the decode it gave up ends on the decoder's thread, joined when the list goes. The
-// loader never touches the widget: it works on a snapshot taken here and hands every change
-// back as a queued signal that carries its run token; a change is applied only while that
-// token is current.
+// Ownership: the window's PhoneSession (session/phone_session.h), given to InitFileList, is how
+// the list, its loaders and the commands working on it reach the phone. The list owns its three
+// image lists, its drop target, the JavaSlotTable, the thumbnails' decoder
+// (lists/picture_decoder.h) and the background loader of the view shown (lists/loaders.h), which it
+// starts, stops and joins. Stopping a loader never waits for a decode: the decode it gave up ends
+// on the decoder's thread, joined when the list goes. The loader never touches the widget: it works
+// on a snapshot taken here and hands every change back as a queued signal that carries its run
+// token; a change is applied only while that token is current. Whatever stops the loader of a view
+// that stays shown (a transfer, Save to..., Open, a drag, a refused drop) takes it up again with
+// ResumeLoaders: the thumbnails not yet shown are fetched (those in the cache cost nothing) and the
+// selection stays.
 //
 // Threads: every member function runs on the GUI thread only. While connected, ShowCategory's
 // ping and listing run on a short-lived thread of their own (joined before it returns) while
 // the GUI thread keeps handling events other than user input.
-// Locks: ShowCategory and StopLoaders take "LG", "Thumb" and "Terminate" themselves; call them
-// holding none of the three.
+// Locks: ShowCategory, StopLoaders and ResumeLoaders take the session's "LG", "Thumb" and
+// "Terminate" themselves; call them holding none of the three.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "link/phone_link.h"
 #include "lists/category.h"
 #include "lists/drop_handler.h"
 #include "lists/image_list.h"
@@ -32,7 +37,7 @@
 #include "lists/while_answering.h"
 #include "phone/java_slots.h"
 
-class PhoneLink;
+class PhoneSession;
 
 constexpr int kJavaSlotRows = kJavaSlotCount;
 constexpr int kJavaNameSize = kJavaNameRowSize;
@@ -48,8 +53,11 @@ class CFileListCtrl : public QListWidget {
     ~CFileListCtrl() override;
 
     // Builds the image lists, makes the drop target with factory (none: the list takes no
-    // drops and says nothing) and shows the splash picture. Called once.
-    void InitFileList(const DropTargetFactory& factory = {});
+    // drops and says nothing) and shows the splash picture. Called once; session outlives the
+    // list.
+    void InitFileList(PhoneSession& session, const DropTargetFactory& factory = {});
+    // The session the list reaches the phone through (InitFileList has run).
+    PhoneSession& Session() const { return *m_session; }
 
     // Stops the loader, pings the phone under "LG", enables the list and fills it for the
     // category: a folder listing for Audios, Images, Videos and Java (under "LG"), the custom
@@ -73,6 +81,10 @@ class CFileListCtrl : public QListWidget {
     // "Thumb"; no loader changes the list afterwards. A thumbnail being decoded is not waited
     // for.
     void StopLoaders();
+    // Takes up the thumbnails of the view still shown after StopLoaders: a loader for the items
+    // still without theirs. Nothing when a loader runs, the view's loader has run to its end,
+    // the view has none, or the phone was said to have stopped answering since it was shown.
+    void ResumeLoaders();
 
     // The index in m_audioImages of the icon for a sound file of that name.
     int IconForFileName(const QByteArray& name) const;
@@ -114,6 +126,9 @@ class CFileListCtrl : public QListWidget {
     int JavaSlotOfItem(int item) const;
     // The slot of the first row named name exactly, or -1.
     int JavaSlotOfName(const QByteArray& name) const;
+    // The Java view's items whose descriptor the phone did not deliver: shown under their file
+    // name, with no row.
+    int UnreadJavaNames() const { return m_unreadJavaNames; }
 
     // Drag state over the list, kept by the drop target: 1 while a drag is over a view whose
     // items are drop targets (Java, Custom), and the item it is over (-1: none).
@@ -147,6 +162,8 @@ class CFileListCtrl : public QListWidget {
 
   private:
     bool FillFolder(int category);
+    // The folder's names, asked off the GUI thread under "LG".
+    FolderListing ListFolder(const char* folder);
     bool PhoneAnswers();
     // The splash instead of a view the phone did not answer for, and the signal that says so.
     void ShowPhoneGone();
@@ -182,10 +199,13 @@ class CFileListCtrl : public QListWidget {
     CImageList m_splashImages{QSize(416, 340)};
     CImageList* m_largeImages = nullptr;  // the image list the items' pictures index
     int m_category = None;
-    PhoneLink* m_link;  // the window's link to the phone
+    PhoneSession* m_session = nullptr;  // the window's; set by InitFileList
     bool m_askingPhone = false;
     PictureDecoder m_decoder;              // outlives every loader
     std::unique_ptr<ListLoader> m_loader;  // the view's loader, until StopLoaders joins it
+    bool m_loaderDone = false;             // the view's loader ran to its end
+    bool m_phoneGone = false;  // the phone was said to have stopped since the view was shown
+    int m_unreadJavaNames = 0;
     char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
     int m_javaSlots[kJavaSlotRows] = {};
     int m_dropHover = 0;
@@ -193,4 +213,17 @@ class CFileListCtrl : public QListWidget {
     std::function<void()> m_beginDrag;
     std::unique_ptr<DropHandler> m_dropTarget;
     QKeyEvent* m_keyEvent = nullptr;  // the key event OnKeyDown is handling
+};
+
+// Stops the list's loaders for a scope (a transfer, a drag, a drop) and takes them up again at
+// its end, for the view still shown.
+class LoaderPause {
+  public:
+    explicit LoaderPause(CFileListCtrl& list) : m_list(list) { m_list.StopLoaders(); }
+    ~LoaderPause() { m_list.ResumeLoaders(); }
+    LoaderPause(const LoaderPause&) = delete;
+    LoaderPause& operator=(const LoaderPause&) = delete;
+
+  private:
+    CFileListCtrl& m_list;
 };

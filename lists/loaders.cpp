@@ -5,12 +5,11 @@
 #include "lists/image_library.h"
 #include "lists/listing_walk.h"
 #include "lists/picture_decoder.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "phone/java_descriptor.h"
 #include "phone/java_slots.h"
 #include "platform/named_mutex.h"
 #include "platform/thread.h"
+#include "session/phone_session.h"
 
 namespace {
 
@@ -18,15 +17,10 @@ namespace {
 constexpr size_t kMaxPhonePath = 255;
 const QSize kThumbnailCell(50, 50);
 
-// Caller holds "Terminate".
-bool RunIsCurrent(uint64_t token) {
-    return LoaderStopFlag == 0 && token == LoaderRunToken.load();
-}
-
 }  // namespace
 
-ListLoader::ListLoader(PhoneLink& link, PictureDecoder& decoder, LoaderJob job)
-    : m_link(link), m_decoder(decoder), m_job(std::move(job)) {
+ListLoader::ListLoader(PhoneSession& session, PictureDecoder& decoder, LoaderJob job)
+    : m_session(session), m_decoder(decoder), m_job(std::move(job)) {
     qRegisterMetaType<LoaderOutcome>();
 }
 
@@ -41,7 +35,7 @@ bool ListLoader::Start() {
 }
 
 void ListLoader::Cancel() {
-    RequestLoaderStop();
+    m_session.RequestLoaderStop();
     m_decoder.Wake();
 }
 
@@ -50,7 +44,7 @@ void ListLoader::Wait() {
 }
 
 void ListLoader::Run() {
-    platform::NamedLock thumb(UiLock(kLockThumb));
+    platform::NamedLock thumb(m_session.LockThumb());
     if (!BeginRun()) return;
     m_outcome = LoaderOutcome::Finished;
     if (m_job.category == Java) {
@@ -65,53 +59,59 @@ void ListLoader::Run() {
 // Clears the stop request as the run begins (the caller holds "Thumb"), unless StopLoaders ran
 // since the job was made: then the loader must not run at all.
 bool ListLoader::BeginRun() {
-    platform::NamedLock terminate(UiLock(kLockTerminate));
-    if (m_job.token != LoaderRunToken.load()) return false;
-    LoaderStopFlag = 0;
-    return true;
+    return m_session.BeginLoaderRun(m_job.token);
 }
 
 bool ListLoader::StopRequested() {
-    platform::NamedLock terminate(UiLock(kLockTerminate));
-    if (RunIsCurrent(m_job.token)) return false;
+    platform::NamedLock terminate(m_session.LockTerminate());
+    if (m_session.LoaderRunIsCurrent(m_job.token)) return false;
     m_outcome = LoaderOutcome::Stopped;
     return true;
 }
 
 template <typename Signal, typename... Args>
 void ListLoader::EmitIfCurrent(Signal signal, Args... args) {
-    platform::NamedLock terminate(UiLock(kLockTerminate));
-    if (RunIsCurrent(m_job.token)) (this->*signal)(m_job.token, args...);
+    platform::NamedLock terminate(m_session.LockTerminate());
+    if (m_session.LoaderRunIsCurrent(m_job.token)) (this->*signal)(m_job.token, args...);
 }
 
 std::vector<uint8_t> ListLoader::Fetch(const char* folder, const std::string& file, bool* stopped) {
-    platform::NamedLock lg(UiLock(kLockLG));
-    FileDownload download = m_link.Get(folder, file);
-    *stopped = StoppedAnswering(download.result);
+    platform::NamedLock lg(m_session.LockLG());
+    PhoneLink& link = m_session.Link();
+    FileDownload download = link.Get(folder, file);
+    // A reply later than the time-out is let pass by the next request, which waits for the
+    // line to go quiet: a phone that answers the ping after it is in step again, and the rest
+    // is asked for. Only this item is missing.
+    *stopped = download.result == LinkResult::BrokenOff ||
+               (download.result == LinkResult::NoReply && link.Ping() != LinkResult::Ok);
     if (*stopped) m_outcome = LoaderOutcome::PhoneStopped;
     return download.result == LinkResult::Ok ? std::move(download.bytes) : std::vector<uint8_t>();
 }
 
 std::optional<QImage> ListLoader::Decode(std::vector<uint8_t> bytes) {
     const uint64_t token = m_job.token;
-    std::optional<QImage> picture = m_decoder.Decode(
-        std::move(bytes), kThumbnailCell, [token] { return token == LoaderRunToken.load(); });
+    PhoneSession& session = m_session;
+    std::optional<QImage> picture =
+        m_decoder.Decode(std::move(bytes), kThumbnailCell,
+                         [token, &session] { return token == session.LoaderRunToken(); });
     if (!picture) m_outcome = LoaderOutcome::Stopped;
     return picture;
 }
 
 void ListLoader::ThumbnailLoader() {
     const char* folder = FolderOfCategory(m_job.category);
+    ThumbnailCache& cache = m_session.Thumbnails();
     const int total = static_cast<int>(m_job.itemTexts.size());
-    for (int item = 0; item < total; ++item) {
-        const QByteArray& name = m_job.itemTexts[static_cast<size_t>(item)];
+    for (int k = 0; k < total; ++k) {
+        const QByteArray& name = m_job.itemTexts[static_cast<size_t>(k)];
+        const int item = m_job.rows.empty() ? k : m_job.rows[static_cast<size_t>(k)];
         QImage cell;
         std::string path = "Thumbnails/" + name.toStdString() + ".jpg";
-        if (FindThumbnail(folder, name, &cell)) {
+        if (cache.Find(folder, name, &cell)) {
             // Fetched earlier in this connection; a null one did not decode then either.
         } else if (path.size() <= kMaxPhonePath) {
             bool stopped = false;
-            CountThumbnailFetch();
+            cache.CountFetch();
             std::vector<uint8_t> bytes = Fetch(folder, path, &stopped);
             if (stopped) return;
             if (!bytes.empty()) {
@@ -121,17 +121,17 @@ void ListLoader::ThumbnailLoader() {
                 // A thumbnail that does not decode leaves the item its category icon; it is
                 // not asked for again in this connection.
                 if (!picture->isNull()) cell = FitIntoCell(*picture, kThumbnailCell);
-                StoreThumbnail(folder, name, cell);
+                cache.Store(folder, name, cell);
             }
         }
         if (!cell.isNull()) EmitIfCurrent(&ListLoader::ThumbnailReady, item, cell);
-        EmitIfCurrent(&ListLoader::Progress, item + 1, total);
+        EmitIfCurrent(&ListLoader::Progress, k + 1, total);
         if (StopRequested()) return;
     }
 }
 
 void ListLoader::JavaNameLoader() {
-    std::vector<std::string> entries = WalkListing(m_job.listing);
+    const std::vector<std::string>& entries = m_job.listing;
     const int total = static_cast<int>(entries.size());
     int k = 0;
     int done = 0;

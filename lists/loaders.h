@@ -12,12 +12,12 @@
 // Threads: construct, Start, Cancel, Wait and destroy on the GUI thread. The signals are
 // emitted on the loader's thread; connect them queued (the default for a receiver on the GUI
 // thread), so every change reaches the list in the order it was made.
-// Locks, as every window-side background thread takes them:
+// Locks, the session's, as every window-side background thread takes them:
 //   "Thumb"      held for the whole run;
 //   "LG"         held around each request to the phone;
-//   "Terminate"  held while reading LoaderStopFlag and while emitting a change; never together
-//                with "LG".
-// A change is emitted only while the run is current (LoaderStopFlag 0 and the run token
+//   "Terminate"  held while reading the stop request and while emitting a change; never
+//                together with "LG".
+// A change is emitted only while the run is current (no stop asked and the session's run token
 // unchanged), and it carries the token, so that the list also drops one that was still queued
 // when StopLoaders ran.
 #pragma once
@@ -31,14 +31,17 @@
 #include <thread>
 #include <vector>
 
-class PhoneLink;
+class PhoneSession;
 class PictureDecoder;
 
 struct LoaderJob {
-    uint64_t token = 0;                 // LoaderRunToken when the job was made
+    uint64_t token = 0;                 // the session's run token when the job was made
     int category = 0;                   // Images or Videos: thumbnails; Java: names
     std::vector<QByteArray> itemTexts;  // the items' names when the run was started
-    std::string listing;                // the "Java" listing the name loader walks
+    // The list row of each of itemTexts; empty: row i for itemTexts[i]. A run taken up again
+    // after a stop asks only for the rows still without their thumbnail.
+    std::vector<int> rows;
+    std::vector<std::string> listing;  // the "Java" folder's names the name loader walks
 };
 
 // How a run ended. Stopped: StopLoaders (or a newer run) asked it to; PhoneStopped: a request
@@ -49,15 +52,16 @@ class ListLoader : public QObject {
     Q_OBJECT
 
   public:
-    ListLoader(PhoneLink& link, PictureDecoder& decoder, LoaderJob job);
+    ListLoader(PhoneSession& session, PictureDecoder& decoder, LoaderJob job);
     // Asks the run to stop and joins it.
     ~ListLoader() override;
 
     // Starts ThumbnailLoader (Images, Videos) or JavaNameLoader (Java) on the loader's own
     // thread; false when no thread could be made. Once per loader.
     bool Start();
-    // Asks the run to stop after its phone request in progress (RequestLoaderStop: every run
-    // started before stops); a decode it waits for is given up. Returns at once.
+    // Asks the run to stop after its phone request in progress (the session's
+    // RequestLoaderStop: every run started before stops); a decode it waits for is given up.
+    // Returns at once.
     void Cancel();
     // Returns when the run has ended (at once when it never started). Never call it while
     // holding "Thumb" or "LG".
@@ -84,14 +88,16 @@ class ListLoader : public QObject {
     // Emits signal(token, args...) if the run may still change the list.
     template <typename Signal, typename... Args>
     void EmitIfCurrent(Signal signal, Args... args);
-    // The bytes of file in folder, under "LG". *stopped: the phone stopped answering.
+    // The bytes of file in folder, under "LG"; none when it did not come. *stopped: the phone
+    // stopped answering (it broke off, or did not answer the ping after a request it left
+    // unanswered).
     std::vector<uint8_t> Fetch(const char* folder, const std::string& file, bool* stopped);
 
     // The picture decoded from bytes, or nullopt when the run stopped meanwhile.
     std::optional<QImage> Decode(std::vector<uint8_t> bytes);
     void Run();
 
-    PhoneLink& m_link;
+    PhoneSession& m_session;
     PictureDecoder& m_decoder;
     LoaderJob m_job;
     std::thread m_thread;

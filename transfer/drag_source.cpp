@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTimer>
 #include <cstdlib>
+#include <optional>
 
 #include "link/local_names.h"
 #include "lists/file_list.h"
@@ -89,11 +90,12 @@ bool CFileDropSource::eventFilter(QObject*, QEvent* event) {
     return false;
 }
 
-CPhoneDataSource::CPhoneDataSource(CDropFileList* names, int category, CFileDropSource* source,
-                                   CFileListCtrl* list)
+CPhoneDataSource::CPhoneDataSource(PhoneSession& session, CDropFileList* names, int category,
+                                   CFileDropSource* source, CFileListCtrl* list)
     : m_names(names),
       m_category(category),
       m_source(source),
+      m_session(session),
       m_list(list),
       m_mainWindow(list != nullptr ? list->window() : nullptr) {}
 
@@ -134,7 +136,11 @@ void CPhoneDataSource::Download() const {
     if (folder == nullptr) return;  // no view, no phone folder: nothing to fetch
     QElapsedTimer took;
     took.start();
-    CTransferDlg dialog(m_names, m_mainWindow);
+    // The drop target may ask for the data once the drag has ended and the loaders have been
+    // taken up again: they stop for the download and come back after it.
+    std::optional<LoaderPause> paused;
+    if (m_list) paused.emplace(*m_list);
+    CTransferDlg dialog(m_session, m_names, m_mainWindow);
     dialog.SetPhoneFolder(folder);
     if (m_category == Custom) dialog.SetCustomTones();
     // The target is waiting for its data: failures are told once it has them.
@@ -194,7 +200,7 @@ int OnBeginDragFiles(CFileListCtrl& list) {
     if (cursor == 0 || RequestFolderOfCategory(category) == nullptr) {
         return 1;
     }
-    list.StopLoaders();
+    LoaderPause paused(list);
 
     QDir current = QDir::current();
     current.mkpath(QStringLiteral("temp"));
@@ -214,7 +220,7 @@ int OnBeginDragFiles(CFileListCtrl& list) {
         (held & Qt::LeftButton) || !(held & Qt::RightButton) ? Qt::LeftButton : Qt::RightButton;
     auto source = std::make_unique<CFileDropSource>(dropButton);
     CFileDropSource* watcher = source.get();
-    auto* data = new CPhoneDataSource(names.get(), category, source.get(), &list);
+    auto* data = new CPhoneDataSource(list.Session(), names.get(), category, source.get(), &list);
     data->Own(std::move(names), std::move(source));
     // Qt owns the drag and its data once it runs, and deletes them when the drop is over.
     auto* drag = new QDrag(&list);

@@ -14,6 +14,7 @@
 
 class CDropFileList;
 class CFileListCtrl;
+class PhoneSession;
 class QWidget;
 
 // The state of one drag: whether the drop happened and whether the download has run.
@@ -58,9 +59,10 @@ class CPhoneDataSource : public QMimeData {
     Q_OBJECT
 
   public:
-    // list: the file list dragged from (its window owns the messages; null: no window).
-    CPhoneDataSource(CDropFileList* names, int category, CFileDropSource* source,
-                     CFileListCtrl* list);
+    // session fetches the files and outlives this object. list: the file list dragged from
+    // (its window owns the messages; null: no window).
+    CPhoneDataSource(PhoneSession& session, CDropFileList* names, int category,
+                     CFileDropSource* source, CFileListCtrl* list);
     ~CPhoneDataSource() override;
 
     // Makes the path list and the drop source live as long as this object.
@@ -84,6 +86,7 @@ class CPhoneDataSource : public QMimeData {
     CDropFileList* m_names;
     int m_category;
     CFileDropSource* m_source;
+    PhoneSession& m_session;
     QPointer<CFileListCtrl> m_list;
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<CDropFileList> m_ownedNames;

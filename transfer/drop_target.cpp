@@ -7,13 +7,12 @@
 #include <QPalette>
 #include <QUrl>
 
-#include "link/default_link_functions.h"
 #include "link/phone_link.h"
 #include "lists/file_list.h"
-#include "lists/ui_locks.h"
 #include "phone/custom_tones.h"
 #include "phone/java_slots.h"
 #include "platform/named_mutex.h"
+#include "session/phone_session.h"
 #include "transfer/transfer_dlg.h"
 
 namespace {
@@ -112,9 +111,10 @@ int CFileDropTarget::ChooseJavaSlot() {
         }
         // The view may not have shown every application yet (its names load one by one):
         // the folder itself says which slots are taken.
-        FolderListing listing = m_owner.AskPhone([] {
-            platform::NamedLock lg(UiLock(kLockLG));
-            return DefaultLink().List(kJavaFolder);
+        PhoneSession& session = m_owner.Session();
+        FolderListing listing = m_owner.AskPhone([&session] {
+            platform::NamedLock lg(session.LockLG());
+            return session.Link().List(kJavaFolder);
         });
         if (StoppedAnswering(listing.result)) {
             m_owner.ReportPhoneStopped();
@@ -165,7 +165,7 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
     const int category = m_owner.GetCategory();
     if (category == None || files.isEmpty()) return false;
     m_owner.SetDropHighlight(target);
-    m_owner.StopLoaders();
+    LoaderPause paused(m_owner);
 
     QWidget* mainWindow = m_owner.window();
     std::unique_ptr<CTransferDlg> dialog;
@@ -173,7 +173,7 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
     if (category == Java) {
         int slot = ChooseJavaSlot();
         if (slot < 0) return false;
-        dialog = std::make_unique<CTransferDlg>(files, slot, mainWindow);
+        dialog = std::make_unique<CTransferDlg>(m_owner.Session(), files, slot, mainWindow);
         dialog->SetPhoneFolder(kJavaFolder);
     } else if (category == Custom) {
         if (files.size() != 1) {
@@ -186,12 +186,12 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
                                 "file.\nPlease overwrite the file you wish to replace"));
             return false;
         }
-        dialog = std::make_unique<CTransferDlg>(files, std::nullopt, mainWindow);
+        dialog = std::make_unique<CTransferDlg>(m_owner.Session(), files, std::nullopt, mainWindow);
         dialog->SetPhoneFolder(kCustomToneFolder);
         dialog->SetFixedTarget(CustomToneTable()[dropped].phonePath);
         SetHighlight(dropped, false);
     } else {
-        dialog = std::make_unique<CTransferDlg>(files, std::nullopt, mainWindow);
+        dialog = std::make_unique<CTransferDlg>(m_owner.Session(), files, std::nullopt, mainWindow);
         dialog->SetPhoneFolder(FolderOfCategory(category));
     }
     dialog->DoModal();

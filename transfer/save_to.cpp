@@ -57,7 +57,7 @@ SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QStr
                             .arg(QDir::toNativeSeparators(folder));
         return outcome;
     }
-    list.StopLoaders();
+    LoaderPause paused(list);
     const QString base = where.absoluteFilePath();
     CDropFileList names;
     QSet<QString> batch;
@@ -79,7 +79,7 @@ SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QStr
         names.AddPath(base + u'/' + local, phoneName);
     }
     if (names.GetPathCount() == 0) return outcome;
-    CTransferDlg dialog(&names, parent);
+    CTransferDlg dialog(list.Session(), &names, parent);
     dialog.SetPhoneFolder(phoneFolder);
     if (category == Custom) dialog.SetCustomTones();
     if (!reportFailures) dialog.DeferFailureReport();

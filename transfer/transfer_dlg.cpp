@@ -3,31 +3,21 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
-#include "link/default_link_functions.h"
-#include "link/phone_link.h"
+#include "session/phone_session.h"
 #include "transfer/drop_file_list.h"
 #include "transfer/progress_text.h"
 #include "ui_transfer_dialog.h"
 
-namespace {
-
-CTransferDlg::Observer& TestObserver() {
-    static CTransferDlg::Observer observer;
-    return observer;
-}
-
-}  // namespace
-
-CTransferDlg::CTransferDlg(const QStringList& droppedFiles, std::optional<int> javaSlot,
-                           QWidget* parent)
-    : QDialog(parent), m_ui(new Ui::TransferDialog) {
+CTransferDlg::CTransferDlg(PhoneSession& session, const QStringList& droppedFiles,
+                           std::optional<int> javaSlot, QWidget* parent)
+    : QDialog(parent), m_session(session), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
     m_job.javaSlot = javaSlot;
     m_job.uploads = droppedFiles;
 }
 
-CTransferDlg::CTransferDlg(CDropFileList* names, QWidget* parent)
-    : QDialog(parent), m_ui(new Ui::TransferDialog) {
+CTransferDlg::CTransferDlg(PhoneSession& session, CDropFileList* names, QWidget* parent)
+    : QDialog(parent), m_session(session), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
     m_job.download = true;
     for (int i = 0; i < names->GetPathCount(); ++i) {
@@ -38,10 +28,6 @@ CTransferDlg::CTransferDlg(CDropFileList* names, QWidget* parent)
 
 // The worker (declared last) is joined before the form goes.
 CTransferDlg::~CTransferDlg() = default;
-
-void CTransferDlg::SetObserver(Observer observer) {
-    TestObserver() = std::move(observer);
-}
 
 QString CTransferDlg::NameText() const {
     return m_ui->nameEdit1014->text();
@@ -70,7 +56,7 @@ int CTransferDlg::DoModal() {
 
 bool CTransferDlg::OnInitDialog() {
     connect(m_ui->cancelButton2, &QPushButton::clicked, this, [this] { OnCancel(); });
-    m_worker = std::make_unique<TransferWorker>(DefaultLink(), m_job);
+    m_worker = std::make_unique<TransferWorker>(m_session, m_job);
     connect(m_worker.get(), &TransferWorker::FileStarted, this, &CTransferDlg::ShowFile);
     connect(m_worker.get(), &TransferWorker::Progress, this, &CTransferDlg::ShowProgress);
     connect(m_worker.get(), &TransferWorker::Finished, this, [this] { done(0); });
@@ -97,7 +83,7 @@ void CTransferDlg::ShowFile(const QString& name, int index, int count, int batch
     m_currentName = name;
     m_secondsLeft = -1;
     if (!Cancelled()) m_ui->bytesLabel->setText(QString());
-    if (TestObserver()) TestObserver()(*this);
+    if (m_session.TransferShown()) m_session.TransferShown()(*this);
     m_worker->FileShown();
 }
 

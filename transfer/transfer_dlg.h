@@ -18,6 +18,7 @@
 #include "transfer/transfer_worker.h"
 
 class CDropFileList;
+class PhoneSession;
 class QCloseEvent;
 namespace Ui {
 class TransferDialog;
@@ -35,10 +36,12 @@ class CTransferDlg : public QDialog {
     Q_OBJECT
 
   public:
-    // Upload: droppedFiles are local paths; with javaSlot they install into that slot.
-    CTransferDlg(const QStringList& droppedFiles, std::optional<int> javaSlot, QWidget* parent);
+    // Upload: droppedFiles are local paths; with javaSlot they install into that slot. The
+    // batch goes through session, which outlives the dialog.
+    CTransferDlg(PhoneSession& session, const QStringList& droppedFiles,
+                 std::optional<int> javaSlot, QWidget* parent);
     // Download into the paths of names (read as the dialog is made).
-    CTransferDlg(CDropFileList* names, QWidget* parent);
+    CTransferDlg(PhoneSession& session, CDropFileList* names, QWidget* parent);
     ~CTransferDlg() override;
 
     // The phone folder of every file ("Audios", "Images", "Videos" or "Java"); a literal.
@@ -75,10 +78,6 @@ class CTransferDlg : public QDialog {
     // still to come before the batch stops.
     QString DetailText() const;
 
-    // Tests: called on the GUI thread each time the worker has shown a new file.
-    using Observer = std::function<void(CTransferDlg&)>;
-    static void SetObserver(Observer observer);
-
   protected:
     virtual bool OnInitDialog();
     // Asks the worker to stop after the file in progress and says so, with the time that
@@ -93,6 +92,7 @@ class CTransferDlg : public QDialog {
     void ShowProgress(const TransferProgress& progress);
     void ReportFailures();
 
+    PhoneSession& m_session;
     std::unique_ptr<Ui::TransferDialog> m_ui;
     TransferJob m_job;
     std::unique_ptr<TransferWorker> m_worker;

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "link/phone_link.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "phone/custom_tones.h"
 #include "phone/java_slots.h"
 #include "platform/local_file.h"
 #include "platform/named_mutex.h"
 #include "platform/thread.h"
+#include "session/phone_session.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ QString LastComponent(const QString& path) {
 
 }  // namespace
 
-TransferWorker::TransferWorker(PhoneLink& link, TransferJob job)
-    : m_link(link), m_job(std::move(job)) {
+TransferWorker::TransferWorker(PhoneSession& session, TransferJob job)
+    : m_session(session), m_link(session.Link()), m_job(std::move(job)) {
     qRegisterMetaType<TransferProgress>();
 }
 
@@ -61,7 +60,7 @@ void TransferWorker::Wait() {
 
 void TransferWorker::Run() {
     {
-        platform::NamedLock thumb(UiLock(kLockThumb));
+        platform::NamedLock thumb(m_session.LockThumb());
         if (m_job.download) {
             DownloadBatch();
         } else {
@@ -157,14 +156,14 @@ void TransferWorker::UploadBatch() {
 
         LinkResult result;
         {
-            platform::NamedLock lg(UiLock(kLockLG));
+            platform::NamedLock lg(m_session.LockLG());
             result = m_link.Put(m_job.phoneFolder, phoneName, bytes,
                                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             if (!StoppedAnswering(result)) m_link.Ping();
         }
         if (result != LinkResult::Ok) m_failed.append(fileName);
         // The phone makes a new thumbnail for the new picture (also after a broken upload).
-        ForgetThumbnail(m_job.phoneFolder, QByteArray::fromStdString(phoneName));
+        m_session.Thumbnails().Forget(m_job.phoneFolder, QByteArray::fromStdString(phoneName));
         if (StoppedAnswering(result)) {
             FailRest(files, i + 1);
             return;
@@ -179,7 +178,7 @@ void TransferWorker::FinishJavaInstall(const JavaInstallSeen& seen, int slot) {
     std::vector<uint8_t> manifest;
     if (seen.NeedsManifest() && !seen.jarPath().empty() &&
         ReadJarManifest(seen.jarPath(), &manifest)) {
-        platform::NamedLock lg(UiLock(kLockLG));
+        platform::NamedLock lg(m_session.LockLG());
         for (const std::string& name : seen.DerivedFiles(slot)) {
             LinkResult result = m_link.Put(m_job.phoneFolder, name, manifest);
             if (result != LinkResult::Ok) m_failed.append(QString::fromLatin1(name));
@@ -191,7 +190,7 @@ void TransferWorker::FinishJavaInstall(const JavaInstallSeen& seen, int slot) {
         }
     }
     if (!m_cancel.load()) {
-        platform::NamedLock lg(UiLock(kLockLG));
+        platform::NamedLock lg(m_session.LockLG());
         ResetJavaIndex(m_link);
     }
 }
@@ -228,7 +227,7 @@ void TransferWorker::DownloadBatch() {
         }
         FileDownload download;
         {
-            platform::NamedLock lg(UiLock(kLockLG));
+            platform::NamedLock lg(m_session.LockLG());
             download = m_link.Get(
                 m_job.phoneFolder, std::string_view(phoneName.constData(), phoneName.size()),
                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });

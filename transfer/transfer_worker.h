@@ -10,8 +10,8 @@
 // signals are emitted on the worker's thread (connect them queued). After each FileStarted the
 // worker waits until the owner calls FileShown (or destroys it), so what the dialog shows is
 // never behind the batch and a cancel there stops after exactly that file.
-// Locks: the run holds "Thumb" and takes "LG" around each phone operation with the ping after
-// it; the owner holds neither while the worker runs.
+// Locks: the run holds the session's "Thumb" and takes its "LG" around each phone operation with
+// the ping after it; the owner holds neither while the worker runs.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +28,7 @@
 
 class JavaInstallSeen;
 class PhoneLink;
+class PhoneSession;
 
 struct TransferJob {
     bool download = false;
@@ -56,7 +57,8 @@ class TransferWorker : public QObject {
     Q_OBJECT
 
   public:
-    TransferWorker(PhoneLink& link, TransferJob job);
+    // The batch goes through session, which outlives the worker.
+    TransferWorker(PhoneSession& session, TransferJob job);
     // Cancels and joins a run still under way.
     ~TransferWorker() override;
 
@@ -101,6 +103,7 @@ class TransferWorker : public QObject {
     // are failed.
     void FailRest(const QStringList& names, int from);
 
+    PhoneSession& m_session;
     PhoneLink& m_link;
     const TransferJob m_job;
     std::thread m_thread;

@@ -29,8 +29,6 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "phone_sim_fixture.h"
 #include "platform/named_mutex.h"
 #include "transfer/drag_source.h"
@@ -75,13 +73,13 @@ class FileActionsTest : public QObject {
     QString m_chosenFolder;
     QList<QUrl> m_opened;
 
-    bool Start(const QList<StoreFile>& files) {
+    bool Start(const QList<StoreFile>& files, const QStringList& options = {}) {
         if (PhoneSim::Binary().isEmpty()) return false;
         m_store = std::make_unique<QTemporaryDir>();
         m_local = std::make_unique<QTemporaryDir>();
         if (!WriteStore(m_store->path(), files)) return false;
         QString error;
-        if (!m_sim.Start({"--store", m_store->path()}, &error)) {
+        if (!m_sim.Start(QStringList{"--store", m_store->path()} + options, &error)) {
             qWarning("%s", qPrintable(error));
             return false;
         }
@@ -123,13 +121,9 @@ class FileActionsTest : public QObject {
     QString Phone(const QString& path) const { return m_store->filePath(path); }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(InitImageLibrary());
-        CreateUiLocks();
-    }
+    void initTestCase() { QVERIFY(InitImageLibrary()); }
     void cleanup() {
         m_dialog.reset();
-        ReleaseLink();
         m_sim.Stop();
         m_opened.clear();
         m_chosenFiles.clear();
@@ -279,7 +273,7 @@ class FileActionsTest : public QObject {
         Select(rows);
         QStringList details;
         QList<int> batches;
-        CTransferDlg::SetObserver([&](CTransferDlg& dlg) {
+        m_dialog->Session().SetTransferObserver([&](CTransferDlg& dlg) {
             // Before the first reply nothing is known about the file's size.
             details.append(dlg.DetailText());
             batches.append(dlg.BatchBarValue());
@@ -290,7 +284,7 @@ class FileActionsTest : public QObject {
             });
         });
         m_dialog->Actions()->SaveTo()->trigger();
-        CTransferDlg::SetObserver({});
+        m_dialog->Session().SetTransferObserver({});
         QCOMPARE(Read(m_local->filePath("big.jpg")), QByteArray(9000, 'b'));
         QCOMPARE(details.size(), 3);
         QCOMPARE(details[0], QString());
@@ -413,14 +407,14 @@ class FileActionsTest : public QObject {
         Write(m_local->filePath("two.jpg"), "2");
         m_chosenFiles = {m_local->filePath("one.jpg"), m_local->filePath("two.jpg")};
         int shown = 0;
-        CTransferDlg::SetObserver([this, &shown](CTransferDlg&) {
+        m_dialog->Session().SetTransferObserver([this, &shown](CTransferDlg&) {
             ++shown;
             m_sim.Stop();
         });
         BoxAnswerer answerer;
         QSignalSpy disconnected(m_dialog.get(), &CMainDlg::DisconnectFinished);
         m_dialog->Actions()->Upload()->trigger();
-        CTransferDlg::SetObserver({});
+        m_dialog->Session().SetTransferObserver({});
         QVERIFY(!disconnected.isEmpty() || disconnected.wait(kWait));
         QCOMPARE(shown, 1);
         QCOMPARE(answerer.texts.size(), 1);
@@ -483,29 +477,69 @@ class FileActionsTest : public QObject {
         CFileListCtrl* list = m_dialog->FileList();
         // Shows Images by a click on its category and returns the thumbnails fetched for it.
         auto visitImages = [&]() -> int {
-            const uint64_t before = ThumbnailFetches();
+            const uint64_t before = m_dialog->Session().Thumbnails().Fetches();
             ClickItem(m_dialog->CategoryList(), Audios);
             bool ended = WaitForLoader(
                 *list, [&] { ClickItem(m_dialog->CategoryList(), Images); }, kWait);
             bool shown = ended && list->count() == 3;
             for (int i = 0; shown && i < 3; ++i) shown = list->ItemImage(i) > list->VideoIcon();
-            return shown ? int(ThumbnailFetches() - before) : -1;
+            return shown ? int(m_dialog->Session().Thumbnails().Fetches() - before) : -1;
         };
         QCOMPARE(visitImages(), 3);
         QCOMPARE(visitImages(), 0);
 
         Write(m_local->filePath("a.jpg"), "new-a");
         m_chosenFiles = {m_local->filePath("a.jpg")};
-        const uint64_t beforeUpload = ThumbnailFetches();
-        m_dialog->Actions()->Upload()->trigger();
+        const uint64_t beforeUpload = m_dialog->Session().Thumbnails().Fetches();
+        // The view shown after the upload ends its loader before the visit: a thumbnail given up
+        // part-way would be asked for again.
+        QVERIFY(WaitForLoader(*list, [&] { m_dialog->Actions()->Upload()->trigger(); }, kWait));
         QCOMPARE(Read(Phone("Images/a.jpg")), QByteArray("new-a"));
         // The uploaded name only, fetched by the view shown after the upload or by the visit.
         QVERIFY(visitImages() >= 0);
-        QCOMPARE(int(ThumbnailFetches() - beforeUpload), 1);
+        QCOMPARE(int(m_dialog->Session().Thumbnails().Fetches() - beforeUpload), 1);
 
         ClickDisconnect(*m_dialog);
         ClickConnect(*m_dialog, m_sim.Port());
         QCOMPARE(visitImages(), 3);  // nothing is kept across connections
+    }
+
+    void thumbnailsComeBackAfterASaveStartedWhileTheyLoad() {
+        QList<StoreFile> files = PhoneFiles();
+        QStringList names = {"a.jpg", "b.jpg", "c.jpg"};
+        for (int i = 0; i < 5; ++i) {
+            QString name = QString("p%1.jpg").arg(i);
+            names << name;
+            files.append({"Images/" + name, "jpeg-" + name.toLatin1()});
+        }
+        for (const QString& name : names) {
+            files.append(
+                {QString("Images/Thumbnails/%1.jpg").arg(name), MakeJpeg(40, 30, Qt::red)});
+        }
+        QVERIFY(Start(files, {"--baud", "9600"}));
+        ClickConnect(*m_dialog, m_sim.Port());
+        QVERIFY(m_dialog->IsConnected());
+        CFileListCtrl* list = m_dialog->FileList();
+        auto thumbnailsShown = [list] {
+            int shown = 0;
+            for (int i = 0; i < list->count(); ++i) shown += list->ItemImage(i) > list->VideoIcon();
+            return shown;
+        };
+        ClickItem(m_dialog->CategoryList(), Images);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 8, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(thumbnailsShown() >= 1, kWait);
+        QVERIFY2(thumbnailsShown() < 8, "the line is too fast to start a save while they load");
+        Select({1, 6});
+        m_dialog->Actions()->SaveTo()->trigger();
+        QCOMPARE(Read(m_local->filePath("b.jpg")), QByteArray("jpeg-b"));
+        QCOMPARE(Read(m_local->filePath("p3.jpg")), QByteArray("jpeg-p3.jpg"));
+
+        // No F5: the view's loader takes up the thumbnails it had not fetched.
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnailsShown(), 8, kWait);
+        QCOMPARE(SelectedItems(*list), (QList<int>{1, 6}));
+        // Those fetched before the save are kept; only the one under way when it started may be
+        // asked for again.
+        QVERIFY(m_dialog->Session().Thumbnails().Fetches() <= 8 + 1);
     }
 
     void statusBarSaysWhereYouAreAndAboutGivesTheVersion() {

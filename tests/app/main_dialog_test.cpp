@@ -25,7 +25,6 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/ui_locks.h"
 #include "phone_sim_fixture.h"
 #include "platform/named_mutex.h"
 #include "platform/serial_port.h"
@@ -55,11 +54,7 @@ class MainDialogTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(InitImageLibrary());
-        CreateUiLocks();
-    }
-    void cleanup() { ReleaseLink(); }
+    void initTestCase() { QVERIFY(InitImageLibrary()); }
 
     void startsWithTheTemplateControls() {
         CMainDlg dialog;
@@ -407,16 +402,12 @@ class MainDialogTest : public QObject {
             QSKIP("zorvak-phonesim is not available");
         }
         QStringList asked;
-        struct RestoreOpener {
-            PortOpener saved = Link().openPort;
-            ~RestoreOpener() { Link().openPort = saved; }
-        } restore;
-        Link().openPort = [&](const std::string& path, platform::OpenError* error) {
+        PortOpener opener = [&](const std::string& path, platform::OpenError* error) {
             QString port = asked.isEmpty() ? refusing.Port() : answering.Port();
             asked << QString::fromStdString(path);
             return platform::OpenSerialPort(port.toStdString(), error);
         };
-        CMainDlg dialog;
+        CMainDlg dialog(nullptr, QString(), {}, opener);
         auto* box = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
         QTest::keyClicks(box->lineEdit(), QStringLiteral("com12"));
         MessageBoxCatcher catcher;

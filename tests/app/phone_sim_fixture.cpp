@@ -136,7 +136,6 @@ void BoxAnswerer::Poll() {
 #include "link/default_link_functions.h"
 #include "lists/category.h"
 #include "lists/file_list.h"
-#include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
 
 namespace {
@@ -163,11 +162,6 @@ void ClickDisconnect(CMainDlg& dialog) {
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("disconnect_1001"));
     QTest::mouseClick(button, Qt::LeftButton);
     if (dialog.IsBusy()) finished.wait(kOperationWait);
-}
-
-void ReleaseLink() {
-    platform::NamedLock lg(UiLock(kLockLG));
-    PhoneDisconnect();
 }
 
 bool WaitForLoader(CFileListCtrl& list, const std::function<void()>& action, int timeout) {

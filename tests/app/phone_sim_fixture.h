@@ -87,6 +87,3 @@ void ClickConnect(CMainDlg& dialog, const QString& port);
 
 // Clicks Disconnect and returns when the disconnect has ended.
 void ClickDisconnect(CMainDlg& dialog);
-
-// Releases the link whatever state a test left it in.
-void ReleaseLink();

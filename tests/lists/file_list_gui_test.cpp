@@ -1,6 +1,7 @@
 // The file list's views and its background loaders against zorvak-phonesim.
 #include <QApplication>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,10 +20,9 @@
 #include "lists/image_library.h"
 #include "lists/phone_picture.h"
 #include "lists/picture_decoder.h"
-#include "lists/thumbnail_cache.h"
-#include "lists/ui_locks.h"
 #include "phone/custom_tones.h"
 #include "platform/named_mutex.h"
+#include "session/phone_session.h"
 
 namespace {
 
@@ -88,6 +88,7 @@ class FileListGuiTest : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> m_store;
     PhoneSim m_sim;
+    std::unique_ptr<PhoneSession> m_session;
     std::unique_ptr<CFileListCtrl> m_list;
 
     // Serves files and connects; false (the test skips) when the simulator is missing.
@@ -103,21 +104,18 @@ class FileListGuiTest : public QObject {
             return false;
         }
         QByteArray port = m_sim.Port().toUtf8();
-        if (PhoneConnect(port.constData()) != kConnected) return false;
+        m_session = std::make_unique<PhoneSession>();
+        if (m_session->Link().Connect(port.toStdString()).code != kConnected) return false;
         m_list = std::make_unique<CFileListCtrl>(nullptr, std::move(decode));
-        m_list->InitFileList();
+        m_list->InitFileList(*m_session);
         return true;
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(InitImageLibrary());
-        CreateUiLocks();
-    }
+    void initTestCase() { QVERIFY(InitImageLibrary()); }
     void cleanup() {
-        m_list.reset();  // stops its loader
-        ReleaseLink();
-        ClearThumbnails();  // as the window does when it lets the phone go
+        m_list.reset();     // stops its loader
+        m_session.reset();  // lets the phone go, with the thumbnails fetched
         m_sim.Stop();
     }
 
@@ -161,7 +159,8 @@ class FileListGuiTest : public QObject {
             QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
                      list->palette().color(QPalette::Active, QPalette::Highlight));
         }
-        files.InitFileList();
+        PhoneSession session;
+        files.InitFileList(session);
         files.resize(500, 400);
         QImage shown = files.grab().toImage();
         QApplication::setPalette(saved);
@@ -302,7 +301,7 @@ class FileListGuiTest : public QObject {
         if (!Connect(SmallPhone(), {}, heldFirstDecode)) {
             QSKIP("zorvak-phonesim is not available");
         }
-        uint64_t fetches = ThumbnailFetches();
+        uint64_t fetches = m_session->Thumbnails().Fetches();
         m_list->ShowCategory(Images);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&latch] {
@@ -322,10 +321,11 @@ class FileListGuiTest : public QObject {
         QCOMPARE(m_list->GetCategory(), static_cast<int>(Audios));
         QCOMPARE(m_list->count(), 6);
         QCOMPARE(m_list->ItemText(0), QByteArray("one.mid"));
-        QCOMPARE(ThumbnailFetches(), fetches + 1);
+        QCOMPARE(m_session->Thumbnails().Fetches(), fetches + 1);
         QVERIFY(ShowAndWaitForLoader(*m_list, Images, kWait));
         QCOMPARE(ThumbnailsShown(*m_list), 2);
-        QCOMPARE(ThumbnailFetches(), fetches + 1 + 4);  // a.jpg again, then the other three
+        QCOMPARE(m_session->Thumbnails().Fetches(),
+                 fetches + 1 + 4);  // a.jpg again, then the other three
     }
 
     void aBusyPhoneStillFillsTheView() {
@@ -372,6 +372,71 @@ class FileListGuiTest : public QObject {
         QCOMPARE(m_list->JavaSlotOfRow(1), 3);
         QCOMPARE(m_list->JavaNameOfRow(2), QByteArray("Nameless"));
         QCOMPARE(m_list->JavaSlotOfRow(2), 77);
+    }
+
+    // A phone that answers one descriptor after the link's time-out: every item shows its own
+    // application's name or its descriptor's file name, and the list says how many names it
+    // could not read; it goes on with the rest, as the late reply has been let pass.
+    void aLateDescriptorLeavesNoSlotWithAnothersName() {
+        QList<StoreFile> files;
+        const QList<QByteArray> names = {"Alpha", "Bravo", "Charlie", "Delta"};
+        for (int slot = 0; slot < names.size(); ++slot) {
+            QString jad = QStringLiteral("Java/%1.jad").arg(slot + 1, 2, 10, QLatin1Char('0'));
+            files.append(StoreFile{jad, Descriptor(names[slot].constData())});
+        }
+        // Which request asks for the second descriptor, counted as the phone counts them.
+        QTemporaryDir logs;
+        if (!Connect(files, {"--log", logs.filePath("count.log")})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        m_session->Link().PauseKeepAlive();
+        QVERIFY(ShowAndWaitForLoader(*m_list, Java, kWait));
+        QCOMPARE(m_list->count(), 4);
+        QFile counted(logs.filePath("count.log"));
+        QVERIFY(counted.open(QIODevice::ReadOnly));
+        // The name travels in one byte or two a character.
+        const QByteArray secondName = QByteArray("02.jad").toHex();
+        const QByteArray secondWide = QByteArray::fromRawData(
+                                          "\0"
+                                          "0\0"
+                                          "2\0.\0j\0a\0d",
+                                          12)
+                                          .toHex();
+        int request = 0, lateOne = 0;
+        for (const QByteArray& line : counted.readAll().split('\n')) {
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            ++request;
+            QByteArray hex = line.toLower();
+            if (lateOne == 0 && (hex.contains(secondName) || hex.contains(secondWide))) {
+                lateOne = request;
+            }
+        }
+        QVERIFY(lateOne > 0);
+        cleanup();
+
+        const QString late = QStringLiteral("%1:%2").arg(lateOne).arg(6000);
+        if (!Connect(files, {"--late-reply", late})) QSKIP("zorvak-phonesim is not available");
+        m_session->Link().PauseKeepAlive();
+        QSignalSpy stopped(m_list.get(), &CFileListCtrl::PhoneStoppedAnswering);
+        QVERIFY(ShowAndWaitForLoader(*m_list, Java, 3 * kWait));
+        QCOMPARE(stopped.count(), 0);
+        QCOMPARE(m_list->count(), 4);
+        QCOMPARE(m_list->UnreadJavaNames(), 1);
+        // Each application once, under its own name or, the one not read, its file name.
+        QSet<QByteArray> shown;
+        for (int i = 0; i < m_list->count(); ++i) shown.insert(m_list->ItemText(i));
+        int unread = 0;
+        for (int slot = 1; slot <= names.size(); ++slot) {
+            QByteArray file = QByteArray("0") + QByteArray::number(slot) + ".jad";
+            QVERIFY(shown.contains(names[slot - 1]) != shown.contains(file));
+            unread += shown.contains(file);
+        }
+        QCOMPARE(unread, 1);
+        for (int row = 0; row < 3; ++row) {
+            int slot = m_list->JavaSlotOfRow(row);
+            QVERIFY(slot >= 1 && slot <= names.size());
+            QCOMPARE(m_list->JavaNameOfRow(row), names[slot - 1]);
+        }
     }
 
     void theSlotTableStopsAtSixtyFourRows() {

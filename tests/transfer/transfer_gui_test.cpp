@@ -20,9 +20,9 @@
 #include "link/default_link_functions.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/ui_locks.h"
 #include "phone/custom_tones.h"
 #include "platform/named_mutex.h"
+#include "session/phone_session.h"
 #include "transfer/drag_source.h"
 #include "transfer/drop_file_list.h"
 #include "transfer/drop_target.h"
@@ -104,6 +104,7 @@ class TransferGuiTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_store;
     QTemporaryDir m_local;
     PhoneSim m_sim;
+    PhoneSession m_session;
     std::unique_ptr<CFileListCtrl> m_list;
     std::unique_ptr<CFileDropTarget> m_target;
     QList<Shown> m_shown;
@@ -118,12 +119,12 @@ class TransferGuiTest : public QObject {
             return false;
         }
         QByteArray port = m_sim.Port().toUtf8();
-        if (PhoneConnect(port.constData()) != kConnected) return false;
+        if (m_session.Link().Connect(port.toStdString()).code != kConnected) return false;
         // Request counts stay exact for the fault tests.
-        StopKeepAlive();
+        m_session.Link().PauseKeepAlive();
         m_list = std::make_unique<CFileListCtrl>();
         m_list->resize(600, 400);
-        m_list->InitFileList(CreateFileDropTarget);
+        m_list->InitFileList(m_session, CreateFileDropTarget);
         m_target = std::make_unique<CFileDropTarget>(*m_list);
         return true;
     }
@@ -175,9 +176,8 @@ class TransferGuiTest : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(InitImageLibrary());
-        CreateUiLocks();
         QVERIFY(m_local.isValid());
-        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([this](CTransferDlg& dlg) {
             m_shown.append(
                 {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
@@ -186,7 +186,8 @@ class TransferGuiTest : public QObject {
     void cleanup() {
         m_target.reset();
         m_list.reset();
-        ReleaseLink();
+        m_session.Release();
+        m_session.Thumbnails().Clear();
         m_sim.Stop();
     }
 
@@ -234,7 +235,7 @@ class TransferGuiTest : public QObject {
         QStringList details;
         QList<int> batches;
         bool watching = false;
-        CTransferDlg::SetObserver([&](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([&](CTransferDlg& dlg) {
             if (std::exchange(watching, true)) return;
             QObject::connect(&dlg, &QDialog::finished, &dlg, [&details, &batches, &dlg] {
                 details.append(dlg.DetailText());
@@ -243,7 +244,7 @@ class TransferGuiTest : public QObject {
         });
         QVERIFY(
             Drop({Local("big.mid", Pattern(9000, 5)), Local("small.mid", "s")}, QPoint(20, 20)));
-        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([this](CTransferDlg& dlg) {
             m_shown.append(
                 {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
@@ -277,7 +278,7 @@ class TransferGuiTest : public QObject {
     void cancelStopsAfterTheFileInProgress() {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         Show(Images, 0);
-        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([this](CTransferDlg& dlg) {
             m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), 0});
             dlg.findChild<QPushButton*>("cancelButton2")->click();
             m_shown.back().status = dlg.DetailText();
@@ -285,7 +286,7 @@ class TransferGuiTest : public QObject {
         QStringList files = {Local("c1.jpg", Pattern(5000, 3)), Local("c2.jpg", "2"),
                              Local("c3.jpg", "3")};
         QVERIFY(Drop(files, QPoint(20, 20)));
-        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([this](CTransferDlg& dlg) {
             m_shown.append(
                 {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
@@ -300,14 +301,14 @@ class TransferGuiTest : public QObject {
     void escapeAndCloseBoxOnlyAskToCancel() {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         Show(Audios, 0);
-        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([this](CTransferDlg& dlg) {
             m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), 0});
             QTest::keyClick(&dlg, Qt::Key_Escape);
             dlg.close();
             m_shown.back().fileBar = dlg.isVisible();
         });
         QVERIFY(Drop({Local("e1.mid", "1"), Local("e2.mid", "2")}, QPoint(20, 20)));
-        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([this](CTransferDlg& dlg) {
             m_shown.append(
                 {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
@@ -494,10 +495,10 @@ class TransferGuiTest : public QObject {
         if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
         Show(Java, 3);
         QVERIFY(WriteJarWithManifest(m_local.filePath("Game.jar").toStdString(), "M\r\n"));
-        CTransferDlg::SetObserver(
+        m_session.SetTransferObserver(
             [](CTransferDlg& dlg) { dlg.findChild<QPushButton*>("cancelButton2")->click(); });
         QVERIFY(Drop({m_local.filePath("Game.jar")}, Beside()));
-        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([this](CTransferDlg& dlg) {
             m_shown.append(
                 {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
@@ -580,7 +581,7 @@ class TransferGuiTest : public QObject {
         CFileDropSource source(Qt::LeftButton);
         bool held = true;
         source.SetButtonHeldQuery([&held] { return held; });
-        CPhoneDataSource data(&names, category, &source, nullptr);
+        CPhoneDataSource data(m_session, &names, category, &source, nullptr);
         QVERIFY(data.hasFormat("text/uri-list"));
 
         QList<QUrl> hovering = data.urls();
@@ -629,7 +630,7 @@ class TransferGuiTest : public QObject {
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
         source.SetButtonHeldQuery([] { return false; });
-        CPhoneDataSource data(&names, Audios, &source, nullptr);
+        CPhoneDataSource data(m_session, &names, Audios, &source, nullptr);
         StandardBoxAnswerer boxes;
         QCOMPARE(data.urls().size(), 1);
         QVERIFY(boxes.texts.isEmpty());  // not while the data is handed over
@@ -652,16 +653,16 @@ class TransferGuiTest : public QObject {
         CFileDropSource source(Qt::LeftButton);
         source.SetButtonHeldQuery([] { return false; });
         qApp->installEventFilter(&source);
-        CPhoneDataSource data(&names, Audios, &source, nullptr);
+        CPhoneDataSource data(m_session, &names, Audios, &source, nullptr);
         QList<QList<QUrl>> askedMeanwhile;
-        CTransferDlg::SetObserver([&](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([&](CTransferDlg& dlg) {
             m_shown.append({dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), 0});
             askedMeanwhile.append(data.urls());
             QTest::keyClick(&dlg, Qt::Key_Escape);
         });
         QList<QUrl> handed = data.urls();
         qApp->removeEventFilter(&source);
-        CTransferDlg::SetObserver([this](CTransferDlg& dlg) {
+        m_session.SetTransferObserver([this](CTransferDlg& dlg) {
             m_shown.append(
                 {dlg.NameText(), dlg.StatusText(), dlg.BatchBarValue(), dlg.FileBarValue()});
         });
@@ -687,7 +688,7 @@ class TransferGuiTest : public QObject {
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
         source.SetButtonHeldQuery([] { return false; });
-        CPhoneDataSource data(&names, Audios, &source, nullptr);
+        CPhoneDataSource data(m_session, &names, Audios, &source, nullptr);
         StandardBoxAnswerer boxes;
         QCOMPARE(data.urls(), QList<QUrl>{QUrl::fromLocalFile(temp.filePath("fine.mid"))});
         QVERIFY(boxes.texts.isEmpty());
@@ -710,7 +711,7 @@ class TransferGuiTest : public QObject {
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
         source.SetButtonHeldQuery([] { return false; });
-        CPhoneDataSource data(&names, None, &source, nullptr);
+        CPhoneDataSource data(m_session, &names, None, &source, nullptr);
         data.urls();
         QCOMPARE(data.Downloads(), 0);
         QCOMPARE(m_shown.size(), 0);
@@ -901,7 +902,7 @@ class TransferGuiTest : public QObject {
         names.BuildDropFiles();
         CFileDropSource source(Qt::LeftButton);
         source.SetButtonHeldQuery([] { return false; });
-        CPhoneDataSource data(&names, Audios, &source, nullptr);
+        CPhoneDataSource data(m_session, &names, Audios, &source, nullptr);
         StandardBoxAnswerer boxes;
         QVERIFY(data.urls().isEmpty());
         QVERIFY(boxes.texts.isEmpty());

@@ -9,7 +9,7 @@
 #include "link/default_link_functions.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
-#include "lists/ui_locks.h"
+#include "session/phone_session.h"
 #include "transfer/drag_source.h"
 #include "transfer/drop_target.h"
 
@@ -17,13 +17,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 2) return 2;
     if (!InitImageLibrary()) return 1;
-    CreateUiLocks();
-    if (PhoneConnect(argv[1]) != kConnected) {
+    PhoneSession session;
+    if (session.Link().Connect(argv[1]).code != kConnected) {
         std::fprintf(stderr, "no phone on %s\n", argv[1]);
         return 1;
     }
     CFileListCtrl list;
-    list.InitFileList(CreateFileDropTarget);
+    list.InitFileList(session, CreateFileDropTarget);
     AttachDragSource(list);
     list.setGeometry(300, 0, 500, 400);
     list.show();

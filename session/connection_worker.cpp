@@ -1,36 +1,13 @@
-#include "app/connection_worker.h"
+#include "session/connection_worker.h"
 
 #include <QMetaObject>
 
 #include "link/connection.h"
-#include "link/default_link_functions.h"
-#include "lists/ui_locks.h"
-#include "platform/named_mutex.h"
 #include "platform/thread.h"
 
-namespace {
-
-ConnectResult ConnectThroughLink(const std::string& devicePath,
-                                 const std::function<void(int)>& progress) {
-    return DefaultLink().Connect(devicePath, progress);
-}
-
-void DisconnectThroughLink(bool testFirst) {
-    platform::NamedLock lg(UiLock(kLockLG));
-    // A link whose ping came back short is released too: the user asked to disconnect, and
-    // the port must not stay held with its keep-alive running.
-    if (testFirst) PhoneIsConnected();
-    PhoneDisconnect();
-}
-
-}  // namespace
-
-ConnectionWorker::ConnectionWorker(QObject* parent, ConnectFunction connect,
-                                   DisconnectFunction disconnect)
-    : QObject(parent),
-      m_connect(connect ? std::move(connect) : ConnectFunction(&ConnectThroughLink)),
-      m_disconnect(disconnect ? std::move(disconnect)
-                              : DisconnectFunction(&DisconnectThroughLink)) {}
+ConnectionWorker::ConnectionWorker(ConnectFunction connect, DisconnectFunction disconnect,
+                                   QObject* parent)
+    : QObject(parent), m_connect(std::move(connect)), m_disconnect(std::move(disconnect)) {}
 
 ConnectionWorker::~ConnectionWorker() {
     Wait();
@@ -71,8 +48,7 @@ void ConnectionWorker::Post(std::function<void()> onOwnerThread) {
 
 void ConnectionWorker::Finish(std::function<void()> emitOutcome) {
     Post([this, emitOutcome = std::move(emitOutcome)] {
-        // The operation's thread has nothing left to do but return.
-        Wait();
+        // The operation's thread has nothing left to do but return; it is joined later.
         m_busy = false;
         emitOutcome();
     });

@@ -1,13 +1,15 @@
 // Connect and Disconnect off the GUI thread. The worker has no widgets: the dialog owns it,
 // starts one operation at a time and hears how it went through signals, which are always
-// emitted on the thread that owns the worker (the GUI thread), after the operation's thread
-// has been joined.
+// emitted on the thread that owns the worker (the GUI thread) once the operation has done its
+// work.
 //
 // Threads: every member function runs on the owner's thread. Each operation runs on a
-// std::thread of its own that the worker joins (at the end of the operation, in Wait or in
-// the destructor); no thread outlives the worker.
-// Locks: the disconnect holds "LG" around the link test and the closing packet, as the dialog
-// did; the connect takes no lock (no port is open while it runs).
+// std::thread of its own that the worker joins when the next operation starts, in Wait or in
+// the destructor; no thread outlives the worker. The end of an operation does not join: its
+// thread still has to return, and on a busy machine the GUI thread would wait for it to be
+// scheduled again.
+// Locks: the session's disconnect holds "LG" around the link test and the closing packet; the
+// connect takes no lock (no port is open while it runs).
 #pragma once
 
 #include <QObject>
@@ -15,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "link/phone_link.h"
+#include "link/phone_link.h"  // ConnectResult
 
 class ConnectionWorker : public QObject {
     Q_OBJECT
@@ -29,10 +31,9 @@ class ConnectionWorker : public QObject {
     // thread.
     using DisconnectFunction = std::function<void(bool testFirst)>;
 
-    // Empty functions use the program's link: DefaultLink().Connect, and PhoneIsConnected
-    // (when testing first) then PhoneDisconnect under "LG".
-    explicit ConnectionWorker(QObject* parent = nullptr, ConnectFunction connect = {},
-                              DisconnectFunction disconnect = {});
+    // The session gives the functions over its own link.
+    ConnectionWorker(ConnectFunction connect, DisconnectFunction disconnect,
+                     QObject* parent = nullptr);
     // Waits for an operation still running.
     ~ConnectionWorker() override;
 
@@ -56,7 +57,7 @@ class ConnectionWorker : public QObject {
   private:
     bool Start(std::function<void()> body);
     void Post(std::function<void()> onOwnerThread);
-    // Posts the end of the operation: joins its thread, clears Busy, then emits.
+    // Posts the end of the operation: clears Busy, then emits.
     void Finish(std::function<void()> emitOutcome);
 
     ConnectFunction m_connect;
