@@ -5,6 +5,7 @@
 #include "link/connection.h"
 #include "lists/ui_locks.h"
 #include "platform/named_mutex.h"
+#include "platform/port_discovery.h"
 #include "platform/thread.h"
 
 namespace {
@@ -22,14 +23,19 @@ void DisconnectThroughLink(bool testFirst) {
     PhoneDisconnect();
 }
 
+PhoneSearch SearchThisMachine() {
+    return FindPhone(platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()),
+                     DefaultLink().Timeout());
+}
+
 }  // namespace
 
 ConnectionWorker::ConnectionWorker(QObject* parent, ConnectFunction connect,
-                                   DisconnectFunction disconnect)
+                                   DisconnectFunction disconnect, SearchFunction search)
     : QObject(parent),
       m_connect(connect ? std::move(connect) : ConnectFunction(&ConnectThroughLink)),
-      m_disconnect(disconnect ? std::move(disconnect)
-                              : DisconnectFunction(&DisconnectThroughLink)) {}
+      m_disconnect(disconnect ? std::move(disconnect) : DisconnectFunction(&DisconnectThroughLink)),
+      m_search(search ? std::move(search) : SearchFunction(&SearchThisMachine)) {}
 
 ConnectionWorker::~ConnectionWorker() {
     Wait();
@@ -48,6 +54,13 @@ bool ConnectionWorker::StartDisconnect(bool testFirst) {
     return Start([this, testFirst] {
         m_disconnect(testFirst);
         Finish([this] { emit DisconnectFinished(); });
+    });
+}
+
+bool ConnectionWorker::StartFindPhone() {
+    return Start([this] {
+        PhoneSearch search = m_search();
+        Finish([this, search] { emit FindPhoneFinished(search); });
     });
 }
 

@@ -1,7 +1,7 @@
-// Connect and Disconnect off the GUI thread. The worker has no widgets: the dialog owns it,
-// starts one operation at a time and hears how it went through signals, which are always
-// emitted on the thread that owns the worker (the GUI thread), after the operation's thread
-// has been joined.
+// Connect, Disconnect and the search for the phone's port off the GUI thread. The worker has no
+// widgets: the dialog owns it, starts one operation at a time and hears how it went through
+// signals, which are always emitted on the thread that owns the worker (the GUI thread), after the
+// operation's thread has been joined.
 //
 // Threads: every member function runs on the owner's thread. Each operation runs on a
 // std::thread of its own that the worker joins (at the end of the operation, in Wait or in
@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "link/find_phone.h"
 #include "link/phone_link.h"
 
 class ConnectionWorker : public QObject {
@@ -29,10 +30,14 @@ class ConnectionWorker : public QObject {
     // thread.
     using DisconnectFunction = std::function<void(bool testFirst)>;
 
+    // How the phone's port is searched for. Called on the operation's thread.
+    using SearchFunction = std::function<PhoneSearch()>;
+
     // Empty functions use the program's link: DefaultLink().Connect, and PhoneIsConnected
-    // (when testing first) then PhoneDisconnect under "LG".
+    // (when testing first) then PhoneDisconnect under "LG"; the search tries this machine's
+    // serial ports and paired Bluetooth phones as --port auto does, with the link's time-out.
     explicit ConnectionWorker(QObject* parent = nullptr, ConnectFunction connect = {},
-                              DisconnectFunction disconnect = {});
+                              DisconnectFunction disconnect = {}, SearchFunction search = {});
     // Waits for an operation still running.
     ~ConnectionWorker() override;
 
@@ -43,6 +48,10 @@ class ConnectionWorker : public QObject {
     // releases it (closing packet, port closed). False while busy.
     bool StartDisconnect(bool testFirst = true);
 
+    // Tries the candidate ports one at a time with the handshake's first command only; blocks
+    // the operation's thread for a bounded time per candidate. False while busy.
+    bool StartFindPhone();
+
     bool Busy() const { return m_busy; }
     // Blocks until the running operation (if any) has ended; its signal is still delivered
     // through the event loop.
@@ -52,6 +61,7 @@ class ConnectionWorker : public QObject {
     void Progress(int percent);
     void ConnectFinished(const ConnectResult& result);
     void DisconnectFinished();
+    void FindPhoneFinished(const PhoneSearch& search);
 
   private:
     bool Start(std::function<void()> body);
@@ -61,6 +71,7 @@ class ConnectionWorker : public QObject {
 
     ConnectFunction m_connect;
     DisconnectFunction m_disconnect;
+    SearchFunction m_search;
     std::thread m_thread;
     bool m_busy = false;
 };

@@ -25,6 +25,7 @@
 #include "lists/file_list.h"
 #include "lists/thumbnail_cache.h"
 #include "lists/ui_locks.h"
+#include "platform/bluetooth.h"
 #include "platform/named_mutex.h"
 #include "platform/port_discovery.h"
 #include "platform/serial_port.h"
@@ -84,6 +85,12 @@ QString FailureDetail(const ConnectResult& result, const QString& devicePath) {
         return QStringLiteral("%1: %2.").arg(
             local, QString::fromLatin1(platform::DescribeOpenError(result.openError)));
     }
+    if (!result.answered && platform::IsBluetoothPort(local.toStdString())) {
+        return QStringLiteral(
+                   "The phone did not answer on %1. Check that it is switched on, within range "
+                   "and paired with this computer.")
+            .arg(local);
+    }
     if (!result.answered) {
         return QStringLiteral(
                    "The phone did not answer on %1. Check that it is switched on and that the "
@@ -138,9 +145,11 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     m_portBox = m_ui->port_1008;
     m_connectButton = m_ui->connect_1000;
     m_disconnectButton = m_ui->disconnect_1001;
+    m_findButton = m_ui->find_phone;
     FillPortBox();
     connect(m_connectButton, &QPushButton::clicked, this, &CMainDlg::OnConnect);
     connect(m_disconnectButton, &QPushButton::clicked, this, &CMainDlg::OnDisconnect);
+    connect(m_findButton, &QToolButton::clicked, this, &CMainDlg::OnFindPhone);
     connect(m_categoryList, &CCategoryListCtrl::Clicked, this, &CMainDlg::OnClickCategory);
     // A category selected neither by the mouse nor by the keys (a screen reader's select
     // action) opens as well, once the event that selected it has been handled.
@@ -159,6 +168,7 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(m_worker, &ConnectionWorker::Progress, this, &CMainDlg::OnConnectProgress);
     connect(m_worker, &ConnectionWorker::ConnectFinished, this, &CMainDlg::OnConnectFinished);
     connect(m_worker, &ConnectionWorker::DisconnectFinished, this, &CMainDlg::OnDisconnectFinished);
+    connect(m_worker, &ConnectionWorker::FindPhoneFinished, this, &CMainDlg::OnFindPhoneFinished);
     CreateFileActions();
     ApplyTemplateSizes();
     OnInitDialog(hooks);
@@ -334,6 +344,23 @@ void CMainDlg::OnConnect() {
     ShowBusy(QString::fromLatin1(kConnectingText), m_disconnectText);
 }
 
+void CMainDlg::OnFindPhone() {
+    if (m_connected || IsBusy()) return;
+    if (!m_worker->StartFindPhone()) return;
+    ShowBusy(m_connectText, m_disconnectText);
+    m_statusBar->showMessage(QStringLiteral("Looking for the phone..."));
+}
+
+void CMainDlg::OnFindPhoneFinished(const PhoneSearch& search) {
+    ShowIdle();
+    m_connectButton->setEnabled(true);
+    m_findButton->setEnabled(true);
+    m_statusBar->showMessage(PhoneSearchText(search));
+    if (search.port.empty()) return;
+    m_portBox->setEditText(QString::fromStdString(search.port));
+    OnConnect();
+}
+
 void CMainDlg::OnConnectProgress(int percent) {
     if (IsBusy() && !m_connected) m_connectButton->setText(QStringLiteral("%1%").arg(percent));
 }
@@ -342,6 +369,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     ShowIdle();
     if (result.code >= kNoObex && result.code <= kPortNotOpened) {
         m_connectButton->setEnabled(true);
+        m_findButton->setEnabled(true);
         m_disconnectButton->setEnabled(false);
         if (!m_closeWhenDisconnected) ShowConnectionFailure(result);
         emit ConnectFinished();
@@ -359,6 +387,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     ClearThumbnails();
     m_disconnectButton->setEnabled(true);
     m_connectButton->setEnabled(false);
+    m_findButton->setEnabled(false);
     m_actions->UpdateEnabled();
     emit ConnectFinished();
     if (m_closeWhenDisconnected) OnDisconnect();
@@ -422,6 +451,7 @@ void CMainDlg::OnDisconnectFinished() {
     ClearThumbnails();
     m_disconnectButton->setEnabled(false);
     m_connectButton->setEnabled(true);
+    m_findButton->setEnabled(true);
     m_fileList->ShowCategory(None);
     m_actions->UpdateEnabled();
     UpdateStatus();
@@ -433,6 +463,7 @@ void CMainDlg::ShowBusy(const QString& connectText, const QString& disconnectTex
     m_connectButton->setText(connectText);
     m_disconnectButton->setText(disconnectText);
     m_connectButton->setEnabled(false);
+    m_findButton->setEnabled(false);
     m_disconnectButton->setEnabled(false);
     // The lists would wait on the link the worker holds.
     m_categoryList->setEnabled(false);

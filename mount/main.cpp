@@ -93,7 +93,7 @@ int Serve(const MountOptions& options, Launch& launch) {
     std::string port = options.port;
     if (port == "auto") {
         PhoneSearch search = FindPhone(
-            platform::FindPorts(platform::SystemRoots::FromEnvironment()), link.Timeout());
+            platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()), link.Timeout());
         if (search.port.empty()) {
             launch.Report(kExitNoConnection, "no phone found; tried:\n" + DescribeSearch(search));
             return kExitNoConnection;
