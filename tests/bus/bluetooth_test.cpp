@@ -209,8 +209,8 @@ TEST_F(BluetoothCandidateTest, PortsListsThePairedPhoneAfterTheCables) {
     EXPECT_EQ(list[1]["may_open"], true);
     EXPECT_EQ(list[1]["phone"], true);
     EXPECT_EQ(list[1]["probe"], "answered as a phone");
-    EXPECT_EQ(std::count(sim_.Requests().begin(), sim_.Requests().end(), HexOf("AT*EOBEX\r", true)),
-              0);
+    std::vector<std::string> asked = sim_.Requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), HexOf("AT*EOBEX\r", true)), 0);
     ExpectTheCableOnlyAskedTheFirstCommand();
 }
 
