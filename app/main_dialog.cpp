@@ -23,6 +23,7 @@
 #include "link/phone_link.h"
 #include "lists/category_list.h"
 #include "lists/file_list.h"
+#include "platform/bluetooth.h"
 #include "platform/named_mutex.h"
 #include "platform/port_discovery.h"
 #include "platform/serial_port.h"
@@ -82,6 +83,12 @@ QString FailureDetail(const ConnectResult& result, const QString& devicePath) {
         return QStringLiteral("%1: %2.").arg(
             local, QString::fromLatin1(platform::DescribeOpenError(result.openError)));
     }
+    if (!result.answered && platform::IsBluetoothPort(local.toStdString())) {
+        return QStringLiteral(
+                   "The phone did not answer on %1. Check that it is switched on, within range "
+                   "and paired with this computer.")
+            .arg(local);
+    }
     if (!result.answered) {
         return QStringLiteral(
                    "The phone did not answer on %1. Check that it is switched on and that the "
@@ -139,9 +146,11 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     m_portBox = m_ui->port_1008;
     m_connectButton = m_ui->connect_1000;
     m_disconnectButton = m_ui->disconnect_1001;
+    m_findButton = m_ui->find_phone;
     FillPortBox();
     connect(m_connectButton, &QPushButton::clicked, this, &CMainDlg::OnConnect);
     connect(m_disconnectButton, &QPushButton::clicked, this, &CMainDlg::OnDisconnect);
+    connect(m_findButton, &QToolButton::clicked, this, &CMainDlg::OnFindPhone);
     connect(m_categoryList, &CCategoryListCtrl::Clicked, this, &CMainDlg::OnClickCategory);
     // A category selected neither by the mouse nor by the keys (a screen reader's select
     // action) opens as well, once the event that selected it has been handled.
@@ -157,6 +166,7 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(worker, &ConnectionWorker::Progress, this, &CMainDlg::OnConnectProgress);
     connect(worker, &ConnectionWorker::ConnectFinished, this, &CMainDlg::OnConnectFinished);
     connect(worker, &ConnectionWorker::DisconnectFinished, this, &CMainDlg::OnDisconnectFinished);
+    connect(worker, &ConnectionWorker::FindPhoneFinished, this, &CMainDlg::OnFindPhoneFinished);
     CreateFileActions();
     ApplyTemplateSizes();
     OnInitDialog(hooks);
@@ -336,6 +346,23 @@ void CMainDlg::OnConnect() {
     ShowBusy(QString::fromLatin1(kConnectingText), m_disconnectText);
 }
 
+void CMainDlg::OnFindPhone() {
+    if (m_connected || IsBusy()) return;
+    if (!m_session.Connection().StartFindPhone()) return;
+    ShowBusy(m_connectText, m_disconnectText);
+    m_statusBar->showMessage(QStringLiteral("Looking for the phone..."));
+}
+
+void CMainDlg::OnFindPhoneFinished(const PhoneSearch& search) {
+    ShowIdle();
+    m_connectButton->setEnabled(true);
+    m_findButton->setEnabled(true);
+    m_statusBar->showMessage(PhoneSearchText(search));
+    if (search.port.empty()) return;
+    m_portBox->setEditText(QString::fromStdString(search.port));
+    OnConnect();
+}
+
 void CMainDlg::OnConnectProgress(int percent) {
     if (IsBusy() && !m_connected) m_connectButton->setText(QStringLiteral("%1%").arg(percent));
 }
@@ -344,6 +371,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     ShowIdle();
     if (result.code >= kNoObex && result.code <= kPortNotOpened) {
         m_connectButton->setEnabled(true);
+        m_findButton->setEnabled(true);
         m_disconnectButton->setEnabled(false);
         if (!m_closeWhenDisconnected) ShowConnectionFailure(result);
         emit ConnectFinished();
@@ -361,6 +389,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     m_session.Thumbnails().Clear();
     m_disconnectButton->setEnabled(true);
     m_connectButton->setEnabled(false);
+    m_findButton->setEnabled(false);
     m_actions->UpdateEnabled();
     emit ConnectFinished();
     if (m_closeWhenDisconnected) OnDisconnect();
@@ -427,6 +456,7 @@ void CMainDlg::OnDisconnectFinished() {
     m_session.Thumbnails().Clear();
     m_disconnectButton->setEnabled(false);
     m_connectButton->setEnabled(true);
+    m_findButton->setEnabled(true);
     m_fileList->ShowCategory(None);
     m_actions->UpdateEnabled();
     UpdateStatus();
@@ -438,6 +468,7 @@ void CMainDlg::ShowBusy(const QString& connectText, const QString& disconnectTex
     m_connectButton->setText(connectText);
     m_disconnectButton->setText(disconnectText);
     m_connectButton->setEnabled(false);
+    m_findButton->setEnabled(false);
     m_disconnectButton->setEnabled(false);
     // The lists would wait on the link the worker holds.
     m_categoryList->setEnabled(false);

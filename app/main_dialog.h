@@ -24,6 +24,7 @@ namespace Ui {
 class CMainDlg;
 }
 class CCategoryListCtrl;
+struct PhoneSearch;
 class CFileListCtrl;
 class FileActions;
 class QComboBox;
@@ -54,6 +55,9 @@ class CMainDlg : public QDialog {
     void OnConnect();
     void OnDisconnect();
     void OnClickCategory();
+    // Searches for the phone's port off the GUI thread as --port auto does, says what was tried
+    // in the status bar, and connects to the port found.
+    void OnFindPhone();
 
     bool IsConnected() const { return m_connected != 0; }
     // True while a connect or a disconnect runs.
@@ -103,6 +107,7 @@ class CMainDlg : public QDialog {
     void OnConnectProgress(int percent);
     void OnConnectFinished(const ConnectResult& result);
     void OnDisconnectFinished();
+    void OnFindPhoneFinished(const PhoneSearch& search);
     void ShowBusy(const QString& connectText, const QString& disconnectText);
     void ShowIdle();
     void ShowConnectionFailure(const ConnectResult& result);
@@ -121,6 +126,7 @@ class CMainDlg : public QDialog {
     QPushButton* m_connectButton = nullptr;
     QPushButton* m_disconnectButton = nullptr;
     QToolButton* m_filesButton = nullptr;  // opens the Files menu
+    QToolButton* m_findButton = nullptr;   // enabled as the Connect button is
     class QStatusBar* m_statusBar = nullptr;
     FileActions* m_actions = nullptr;      // child of the dialog
     DropHandler* m_dropHandler = nullptr;  // owned by the file list

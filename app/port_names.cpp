@@ -7,6 +7,7 @@
 #include <QSet>
 #include <cstring>
 
+#include "link/find_phone.h"
 #include "platform/bluetooth.h"
 
 namespace {
@@ -116,4 +117,19 @@ QString PermissionAdvice(const QString& localPath, const QString& group) {
                "You may not open %1. Ports like it belong to the group \"%2\"; add yourself "
                "to it with\n\n    sudo usermod -aG %2 $USER\n\nthen log out and in again.")
         .arg(localPath, owner);
+}
+
+QString PhoneSearchText(const PhoneSearch& search) {
+    if (search.tried.empty()) {
+        return QStringLiteral("No phone found: no serial device or paired Bluetooth phone to try");
+    }
+    QStringList tried;
+    for (const PortTried& port : search.tried) {
+        tried << QString::fromStdString(port.path + ": " + port.outcome);
+    }
+    QString found =
+        search.port.empty()
+            ? QStringLiteral("No phone found")
+            : QStringLiteral("Phone found on %1").arg(QString::fromStdString(search.port));
+    return found + QStringLiteral(". Tried ") + tried.join(QStringLiteral("; "));
 }

@@ -45,6 +45,12 @@ QString PortItemText(const DetectedPort& port);
 // ("bluetooth:...") as typed, anything else (a COM name) in upper case.
 QString NormalizeTypedPort(const QString& typed);
 
+struct PhoneSearch;
+
+// The status bar's line for a search for the phone's port: where it was found, or that none
+// was, and each candidate with what became of it.
+QString PhoneSearchText(const PhoneSearch& search);
+
 // What a user who may not open localPath needs to do: join the group that owns the device
 // (group; "dialout" when it is not known) and log in again.
 QString PermissionAdvice(const QString& localPath, const QString& group);

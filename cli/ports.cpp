@@ -95,7 +95,7 @@ std::string Cause(const ConnectResult& result, const std::string& local, int tim
 
 int RunPorts(const Invocation& call) {
     std::vector<platform::PortCandidate> candidates =
-        platform::FindPorts(platform::SystemRoots::FromEnvironment());
+        platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment());
     nlohmann::json list = nlohmann::json::array();
     for (const platform::PortCandidate& candidate : candidates) {
         nlohmann::json probe = Probe(candidate, call);
@@ -108,14 +108,14 @@ int RunPorts(const Invocation& call) {
     if (call.json) {
         std::cout << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     } else if (candidates.empty() && !call.quiet) {
-        std::cerr << "zorvak-cli: no serial device found\n";
+        std::cerr << "zorvak-cli: no serial device or paired Bluetooth phone found\n";
     }
     return kExitOk;
 }
 
 std::string FindPhonePort(bool verbose, int timeoutMs, const PortOpener& open) {
-    PhoneSearch search =
-        FindPhone(platform::FindPorts(platform::SystemRoots::FromEnvironment()), timeoutMs, open);
+    PhoneSearch search = FindPhone(
+        platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()), timeoutMs, open);
     if (search.port.empty()) {
         std::cerr << "zorvak-cli: no phone found; tried:\n" << DescribeSearch(search);
     } else if (verbose) {

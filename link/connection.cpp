@@ -1,6 +1,8 @@
 #include "link/connection.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 
 #include "link/frame.h"
@@ -176,6 +178,29 @@ ConnectResult Handshake(LinkState& link, const std::string& devicePath,
     return result;
 }
 
+namespace {
+
+// Reads up to count bytes, each within gapMs of the one before and all of them within totalMs:
+// a port's own reads wait afresh for every byte, so a device that keeps trickling would hold a
+// search for a time-out per byte.
+long ReadWithin(platform::Port& port, uint8_t* data, size_t count, int gapMs, int totalMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(totalMs);
+    size_t done = 0;
+    while (done < count) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        port.SetTimeout(static_cast<int>(std::min<long long>(gapMs, left.count())));
+        long got = port.Read(data + done, 1);
+        if (got < 0) return done > 0 ? static_cast<long>(done) : -1;
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<long>(done);
+}
+
+}  // namespace
+
 ProbeAnswer ProbeForPhone(platform::Port& port, int timeoutMs) {
     port.SetTimeout(timeoutMs);
     if (!port.ReadSettings() || !port.ApplyLineSettings()) return ProbeAnswer::Failed;
@@ -184,7 +209,7 @@ ProbeAnswer ProbeForPhone(platform::Port& port, int timeoutMs) {
         return ProbeAnswer::Failed;
     }
     uint8_t reply[kCgsnReplyLength];
-    long got = port.Read(reply, sizeof reply);
+    long got = ReadWithin(port, reply, sizeof reply, timeoutMs, 2 * timeoutMs);
     if (got < 0) return ProbeAnswer::Failed;
     if (got == 0) return ProbeAnswer::Silent;
     if (got < kCgsnReplyLength) return ProbeAnswer::NotAPhone;

@@ -38,5 +38,6 @@ enum class ProbeAnswer {
 
 // Sends the handshake's first command, exactly its bytes, on port with the handshake's line
 // settings, and reads the reply as the handshake does; nothing else is sent, so a device that
-// is no phone never sees "AT*EOBEX". Each read waits at most timeoutMs for the next byte.
+// is no phone never sees "AT*EOBEX". Each byte must come within timeoutMs and the whole reply
+// within twice that: a device that never stops talking, or trickles, is judged on what came.
 ProbeAnswer ProbeForPhone(platform::Port& port, int timeoutMs);

@@ -1,8 +1,18 @@
 #include "link/find_phone.h"
 
+#include "platform/bluetooth.h"
 #include "platform/serial_port.h"
 
 namespace {
+
+std::unique_ptr<platform::Port> OpenCandidate(const std::string& device,
+                                              platform::OpenError* error) {
+    std::string target;
+    if (platform::IsBluetoothPort(device, &target)) {
+        return platform::OpenBluetoothPort(target, error);
+    }
+    return platform::OpenSerialPort(device, error);
+}
 
 const char* DescribeProbeAnswer(ProbeAnswer answer) {
     switch (answer) {
@@ -38,7 +48,7 @@ PortTried ProbeCandidate(const platform::PortCandidate& candidate, int timeoutMs
     PortTried tried{candidate.path, false, ""};
     platform::OpenError error = platform::OpenError::None;
     std::unique_ptr<platform::Port> port =
-        open ? open(candidate.device, &error) : platform::OpenSerialPort(candidate.device, &error);
+        open ? open(candidate.device, &error) : OpenCandidate(candidate.device, &error);
     if (!port) {
         tried.outcome = std::string("not opened: ") + platform::DescribeOpenError(error);
         return tried;
@@ -68,7 +78,7 @@ PhoneSearch FindPhone(const std::vector<platform::PortCandidate>& candidates, in
 }
 
 std::string DescribeSearch(const PhoneSearch& search) {
-    if (search.tried.empty()) return "  (no serial device found)\n";
+    if (search.tried.empty()) return "  (no serial device or paired Bluetooth phone found)\n";
     std::string text;
     for (const PortTried& tried : search.tried)
         text += "  " + tried.path + ": " + tried.outcome + "\n";

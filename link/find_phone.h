@@ -1,7 +1,8 @@
 // --port auto: the candidate ports tried one at a time with the handshake's first command
 // only, until one answers as a phone does.
 //
-// Runs on the caller's thread and blocks for at most one time-out per candidate tried.
+// Runs on the caller's thread and blocks for a bounded time per candidate tried: the probe's
+// own bound, after a Bluetooth phone's connect bound.
 #pragma once
 
 #include <string>
@@ -27,8 +28,8 @@ struct PhoneSearch {
 // user may open. False with *why saying what kept it out.
 bool MayProbe(const platform::PortCandidate& candidate, std::string* why);
 
-// Opens candidate's device (through open when given, else the serial port), probes it and
-// closes it again.
+// Opens candidate's device (through open when given, else the serial port or, for a Bluetooth
+// phone, its serial channel through BlueZ), probes it and closes it again.
 PortTried ProbeCandidate(const platform::PortCandidate& candidate, int timeoutMs,
                          const PortOpener& open = {});
 
@@ -37,5 +38,6 @@ PortTried ProbeCandidate(const platform::PortCandidate& candidate, int timeoutMs
 PhoneSearch FindPhone(const std::vector<platform::PortCandidate>& candidates, int timeoutMs,
                       const PortOpener& open = {});
 
-// "  PATH: OUTCOME" lines, one per candidate; "  (no serial device found)" for none.
+// "  PATH: OUTCOME" lines, one per candidate; "  (no serial device or paired Bluetooth phone
+// found)" for none.
 std::string DescribeSearch(const PhoneSearch& search);

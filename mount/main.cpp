@@ -95,7 +95,8 @@ class Launch {
 };
 
 PhoneSearch SearchPhone(const PhoneLink& link) {
-    return FindPhone(platform::FindPorts(platform::SystemRoots::FromEnvironment()), link.Timeout());
+    return FindPhone(platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()),
+                     link.Timeout());
 }
 
 // A fresh handshake with whatever answers where the phone was: the same port, or for --port

@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 
+#include "platform/bluetooth.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 namespace {
@@ -156,6 +158,8 @@ const char* PortKindName(PortKind kind) {
             return "usb-serial";
         case PortKind::Rfcomm:
             return "rfcomm";
+        case PortKind::Bluetooth:
+            return "bluetooth";
         case PortKind::Serial:
             break;
     }
@@ -191,6 +195,28 @@ std::vector<PortCandidate> FindPorts(const SystemRoots& roots) {
                      [](const PortCandidate& a, const PortCandidate& b) {
                          return KindOrder(a.kind) < KindOrder(b.kind);
                      });
+    return candidates;
+}
+
+std::vector<PortCandidate> BluetoothCandidates(const std::vector<BluetoothPhone>& phones) {
+    std::vector<PortCandidate> candidates;
+    for (const BluetoothPhone& phone : phones) {
+        PortCandidate candidate;
+        candidate.kind = PortKind::Bluetooth;
+        candidate.path = kBluetoothPrefix + phone.address;
+        candidate.device = candidate.path;
+        candidate.model = phone.name;
+        candidate.mayOpen = true;
+        candidates.push_back(std::move(candidate));
+    }
+    return candidates;
+}
+
+std::vector<PortCandidate> FindPortsAndPhones(const SystemRoots& roots) {
+    std::vector<PortCandidate> candidates = FindPorts(roots);
+    for (PortCandidate& phone : BluetoothCandidates(PairedSerialPhones())) {
+        candidates.push_back(std::move(phone));
+    }
     return candidates;
 }
 

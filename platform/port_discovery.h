@@ -5,7 +5,8 @@
 // Reads /sys and /run/udev/data directly rather than through libudev: libudev cannot be pointed
 // at another tree, and the tests run against fake ones; the two files read are line lists.
 //
-// Pure functions over the file system; any thread.
+// Pure functions over the file system, but for FindPortsAndPhones, which also asks BlueZ; any
+// thread.
 #pragma once
 
 #include <string>
@@ -26,15 +27,16 @@ struct SystemRoots {
     static SystemRoots FromEnvironment();
 };
 
-// What a device presents itself as. Bluetooth phones found through BlueZ join later.
+// What a device presents itself as.
 enum class PortKind {
     UsbModem,   // ttyACM: a USB modem interface, as phones present themselves
     UsbSerial,  // ttyUSB: a USB serial adapter (a data cable)
     Rfcomm,     // rfcomm: a Bluetooth serial channel bound by hand
     Serial,     // ttyS: a plain serial port with hardware behind it
+    Bluetooth,  // a paired phone offering the Serial Port service, reached through BlueZ
 };
 
-// "usb-modem", "usb-serial", "rfcomm", "serial".
+// "usb-modem", "usb-serial", "rfcomm", "serial", "bluetooth".
 const char* PortKindName(PortKind kind);
 
 // Whether --port auto may try the kind unasked: phones and modems, never a plain serial port.
@@ -58,6 +60,16 @@ struct PortCandidate {
 
 // Every candidate, by kind (USB modems, USB serial, RFCOMM, plain serial) and then by name.
 std::vector<PortCandidate> FindPorts(const SystemRoots& roots);
+
+struct BluetoothPhone;
+
+// The paired phones as candidates: path and device "bluetooth:<address>", the phone's name as
+// model; BlueZ stands between them and other programs, so they count as free and openable.
+std::vector<PortCandidate> BluetoothCandidates(const std::vector<BluetoothPhone>& phones);
+
+// FindPorts, then the paired Bluetooth phones BlueZ knows of: those take a radio connection
+// each, so they come after every cable.
+std::vector<PortCandidate> FindPortsAndPhones(const SystemRoots& roots);
 
 // The processes (this one excepted) that hold device open, by process id.
 std::vector<PortHolder> FindHolders(const std::string& device, const std::string& procRoot);

@@ -6,8 +6,11 @@
 #include "platform/thread.h"
 
 ConnectionWorker::ConnectionWorker(ConnectFunction connect, DisconnectFunction disconnect,
-                                   QObject* parent)
-    : QObject(parent), m_connect(std::move(connect)), m_disconnect(std::move(disconnect)) {}
+                                   SearchFunction search, QObject* parent)
+    : QObject(parent),
+      m_connect(std::move(connect)),
+      m_disconnect(std::move(disconnect)),
+      m_search(std::move(search)) {}
 
 ConnectionWorker::~ConnectionWorker() {
     Wait();
@@ -26,6 +29,13 @@ bool ConnectionWorker::StartDisconnect(bool testFirst) {
     return Start([this, testFirst] {
         m_disconnect(testFirst);
         Finish([this] { emit DisconnectFinished(); });
+    });
+}
+
+bool ConnectionWorker::StartFindPhone() {
+    return Start([this] {
+        PhoneSearch search = m_search();
+        Finish([this, search] { emit FindPhoneFinished(search); });
     });
 }
 

@@ -1,7 +1,7 @@
-// Connect and Disconnect off the GUI thread. The worker has no widgets: the dialog owns it,
-// starts one operation at a time and hears how it went through signals, which are always
-// emitted on the thread that owns the worker (the GUI thread) once the operation has done its
-// work.
+// Connect, Disconnect and the search for the phone's port off the GUI thread. The worker has no
+// widgets: the dialog owns it, starts one operation at a time and hears how it went through
+// signals, which are always emitted on the thread that owns the worker (the GUI thread) once the
+// operation has done its work.
 //
 // Threads: every member function runs on the owner's thread. Each operation runs on a
 // std::thread of its own that the worker joins when the next operation starts, in Wait or in
@@ -17,7 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "link/phone_link.h"  // ConnectResult
+#include "link/find_phone.h"
+#include "link/phone_link.h"
 
 class ConnectionWorker : public QObject {
     Q_OBJECT
@@ -31,8 +32,11 @@ class ConnectionWorker : public QObject {
     // thread.
     using DisconnectFunction = std::function<void(bool testFirst)>;
 
+    // How the phone's port is searched for. Called on the operation's thread.
+    using SearchFunction = std::function<PhoneSearch()>;
+
     // The session gives the functions over its own link.
-    ConnectionWorker(ConnectFunction connect, DisconnectFunction disconnect,
+    ConnectionWorker(ConnectFunction connect, DisconnectFunction disconnect, SearchFunction search,
                      QObject* parent = nullptr);
     // Waits for an operation still running.
     ~ConnectionWorker() override;
@@ -44,6 +48,10 @@ class ConnectionWorker : public QObject {
     // releases it (closing packet, port closed). False while busy.
     bool StartDisconnect(bool testFirst = true);
 
+    // Tries the candidate ports one at a time with the handshake's first command only; blocks
+    // the operation's thread for a bounded time per candidate. False while busy.
+    bool StartFindPhone();
+
     bool Busy() const { return m_busy; }
     // Blocks until the running operation (if any) has ended; its signal is still delivered
     // through the event loop.
@@ -53,6 +61,7 @@ class ConnectionWorker : public QObject {
     void Progress(int percent);
     void ConnectFinished(const ConnectResult& result);
     void DisconnectFinished();
+    void FindPhoneFinished(const PhoneSearch& search);
 
   private:
     bool Start(std::function<void()> body);
@@ -62,6 +71,7 @@ class ConnectionWorker : public QObject {
 
     ConnectFunction m_connect;
     DisconnectFunction m_disconnect;
+    SearchFunction m_search;
     std::thread m_thread;
     bool m_busy = false;
 };

@@ -3,7 +3,9 @@
 #include <QMetaObject>
 
 #include "link/connection.h"
+#include "link/find_phone.h"
 #include "platform/named_mutex.h"
+#include "platform/port_discovery.h"
 
 PhoneSession::PhoneSession(PortOpener opener, QObject* parent)
     : QObject(parent),
@@ -15,7 +17,12 @@ PhoneSession::PhoneSession(PortOpener opener, QObject* parent)
           [this](const std::string& path, const std::function<void(int)>& progress) {
               return Connect(path, progress);
           },
-          [this](bool testFirst) { Disconnect(testFirst); }) {
+          [this](bool testFirst) { Disconnect(testFirst); },
+          [this] {
+              return FindPhone(
+                  platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()),
+                  m_link.Timeout());
+          }) {
     // Connected before the owner's slots: the IMEI is in place when the owner hears of the
     // connect.
     connect(&m_connection, &ConnectionWorker::ConnectFinished, this,

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -11,15 +12,18 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <memory>
 
+#include "session/connection_worker.h"
 #include "link/connection.h"
 #include "link/default_link_functions.h"
 #include "lists/category_list.h"
@@ -51,6 +55,39 @@ class MainDialogTest : public QObject {
         if (sim.Start(arguments, &error)) return true;
         qWarning("%s", qPrintable(error));
         return false;
+    }
+
+    // A silent device on ttyACM0 and, when phone is given, the phone on ttyUSB0, as
+    // ZORVAK_SYSTEM_ROOT shows them; the system bus is a private one without BlueZ.
+    void FindPhoneAmong(PhoneSim* phone, const std::function<void(CMainDlg&, QString)>& check) {
+        PhoneSim silent;
+        if (!StartSim(silent, {"--silent"})) QSKIP("zorvak-phonesim is not available");
+        QTemporaryDir system;
+        auto addDevice = [&system](const QString& name, const QString& number,
+                                   const QString& target) {
+            QDir(system.path()).mkpath("sys/class/tty/" + name);
+            QDir(system.path()).mkpath("dev");
+            QFile dev(system.path() + "/sys/class/tty/" + name + "/dev");
+            QVERIFY(dev.open(QIODevice::WriteOnly));
+            dev.write((number + "\n").toLatin1());
+            QVERIFY(QFile::link(target, system.path() + "/dev/" + name));
+        };
+        addDevice("ttyACM0", "166:0", silent.Port());
+        if (phone) addDevice("ttyUSB0", "188:0", phone->Port());
+        FakeSystemBus withoutBlueZ;
+        QVERIFY(withoutBlueZ.StartBus());
+        qputenv("ZORVAK_SYSTEM_ROOT", system.path().toLocal8Bit());
+        auto restore = qScopeGuard([] { qunsetenv("ZORVAK_SYSTEM_ROOT"); });
+
+        CMainDlg dialog;
+        auto* worker = dialog.findChild<ConnectionWorker*>();
+        QVERIFY(worker);
+        QSignalSpy searched(worker, &ConnectionWorker::FindPhoneFinished);
+        QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("find_phone")),
+                          Qt::LeftButton);
+        QVERIFY(dialog.IsBusy());
+        QVERIFY(searched.count() > 0 || searched.wait(60000));
+        check(dialog, system.path() + "/dev/");
     }
 
   private slots:
@@ -189,6 +226,50 @@ class MainDialogTest : public QObject {
         QVERIFY2(catcher.informativeText.contains("did not answer over Bluetooth in time"),
                  qPrintable(catcher.informativeText));
         QVERIFY(!dialog.IsConnected());
+    }
+
+    void findPhoneConnectsToThePhoneItFound() {
+        PhoneSim phone;
+        if (!StartSim(phone, {})) QSKIP("zorvak-phonesim is not available");
+        FindPhoneAmong(&phone, [](CMainDlg& dialog, const QString& dev) {
+            auto* status = dialog.findChild<QStatusBar*>(QStringLiteral("status_bar"));
+            QCOMPARE(status->currentMessage(), "Phone found on " + dev + "ttyUSB0. Tried " + dev +
+                                                   "ttyACM0: no reply in time; " + dev +
+                                                   "ttyUSB0: answered as a phone");
+            auto* port = dialog.findChild<QComboBox*>(QStringLiteral("port_1008"));
+            QCOMPARE(port->currentText(), dev + "ttyUSB0");
+            QSignalSpy connected(&dialog, &CMainDlg::ConnectFinished);
+            QVERIFY(!dialog.IsBusy() || connected.wait(60000));
+            QVERIFY(dialog.IsConnected());
+            QVERIFY(!dialog.findChild<QToolButton*>(QStringLiteral("find_phone"))->isEnabled());
+            ClickDisconnect(dialog);
+            QVERIFY(dialog.findChild<QToolButton*>(QStringLiteral("find_phone"))->isEnabled());
+        });
+    }
+
+    void findPhoneWithoutAPhoneSaysWhatItTried() {
+        FindPhoneAmong(nullptr, [](CMainDlg& dialog, const QString& dev) {
+            auto* status = dialog.findChild<QStatusBar*>(QStringLiteral("status_bar"));
+            QCOMPARE(status->currentMessage(),
+                     "No phone found. Tried " + dev + "ttyACM0: no reply in time");
+            QVERIFY(!dialog.IsBusy());
+            QVERIFY(!dialog.IsConnected());
+            QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("connect_1000"))->isEnabled());
+            QVERIFY(dialog.findChild<QToolButton*>(QStringLiteral("find_phone"))->isEnabled());
+        });
+    }
+
+    void aSilentBluetoothPhoneIsToldToBeInRangeAndPaired() {
+        FakeSystemBus bus;
+        QVERIFY(bus.Start({"--bluez", "--connect", "silent"}));
+        CMainDlg dialog;
+        MessageBoxCatcher catcher;
+        ClickConnect(dialog, QStringLiteral("bluetooth:00:11:22:33:44:55"));
+        QTRY_VERIFY_WITH_TIMEOUT(catcher.Caught(), 40000);
+        QCOMPARE(catcher.informativeText,
+                 QStringLiteral("The phone did not answer on bluetooth:00:11:22:33:44:55. Check "
+                                "that it is switched on, within range and paired with this "
+                                "computer."));
     }
 
     void aPhonePluggedInWhileWaitingIsSelectedAndSaidSo() {

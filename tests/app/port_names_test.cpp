@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "link/find_phone.h"
+
 namespace {
 
 void Touch(const QString& path) {
@@ -53,6 +55,26 @@ TEST(PortNames, ABluetoothPhoneShowsItsNameAndAddress) {
     EXPECT_EQ(PortItemText({"bluetooth:00:11:22:33:44:55", "Test Phone"}),
               "Bluetooth: Test Phone (00:11:22:33:44:55)");
     EXPECT_EQ(PortItemText({"/dev/ttyACM0", "Maker Phone"}), "/dev/ttyACM0  (Maker Phone)");
+}
+
+TEST(PortNames, ASearchSaysWhereThePhoneIsAndWhatWasTried) {
+    PhoneSearch none;
+    EXPECT_EQ(PhoneSearchText(none),
+              "No phone found: no serial device or paired Bluetooth phone to try");
+    PhoneSearch missed{"",
+                       {{"/dev/ttyACM0", false, "no reply in time"},
+                        {"/dev/ttyS0", false,
+                         "not tried: a plain serial port is used only when "
+                         "named"}}};
+    EXPECT_EQ(PhoneSearchText(missed),
+              "No phone found. Tried /dev/ttyACM0: no reply in time; /dev/ttyS0: not tried: a "
+              "plain serial port is used only when named");
+    PhoneSearch found{"bluetooth:00:11:22:33:44:55",
+                      {{"/dev/ttyACM0", false, "answered, but not as a phone"},
+                       {"bluetooth:00:11:22:33:44:55", true, "answered as a phone"}}};
+    EXPECT_EQ(PhoneSearchText(found),
+              "Phone found on bluetooth:00:11:22:33:44:55. Tried /dev/ttyACM0: answered, but not "
+              "as a phone; bluetooth:00:11:22:33:44:55: answered as a phone");
 }
 
 TEST(PortNames, PermissionAdviceNamesTheGroup) {

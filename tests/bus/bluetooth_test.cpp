@@ -1,12 +1,14 @@
 // Bluetooth phones as zorvak-cli reaches them through a fake BlueZ: the paired phone listed, its
 // serial channel connected through the profile API and used for ls, get and put, and every way
-// reaching it can fail ending with exit 3 and the step that failed, never with a hang.
+// reaching it can fail ending with exit 3 and the step that failed, never with a hang; and the
+// paired phone among the candidates of ports and --port auto, after the cables.
 #include "platform/bluetooth.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "tests/bus/fake_system_bus.h"
 #include "tests/cli/cli_runner.h"
@@ -158,3 +160,96 @@ TEST_F(BluetoothTest, ASocketClosedOrSilentAfterTheHandoverFailsTheHandshake) {
         EXPECT_TRUE(bus.WaitForEvent("unregister"));
     }
 }
+
+namespace {
+
+const char* const kPhonePort = "bluetooth:00:11:22:33:44:55";
+
+// The paired phone of the fake BlueZ beside a cable device that never answers, as
+// ZORVAK_SYSTEM_ROOT shows the machine's serial devices.
+class BluetoothCandidateTest : public BluetoothTest {
+  protected:
+    void StartWithASilentCable(const std::vector<std::string>& bluezOptions = {}) {
+        ASSERT_TRUE(silent_.Start({"--silent"}));
+        AddFakeSerialDevice(system_.path(), "ttyACM0", "166:0", silent_.path());
+        ASSERT_NO_FATAL_FAILURE(StartPhone(bluezOptions));
+    }
+    CliRun Run(const std::string& arguments) {
+        return RunShell(bus_.ShellAssignment() + " ZORVAK_SYSTEM_ROOT='" + system_.path().string() +
+                            "' timeout 60 \"$CLI\" " + arguments,
+                        dir_.path() / "work");
+    }
+    std::string Cable() const { return (system_.path() / "dev/ttyACM0").string(); }
+    void ExpectTheCableOnlyAskedTheFirstCommand() {
+        EXPECT_EQ(silent_.Requests(), std::vector<std::string>{HexOf("AT+CGSN\r\n", true)});
+    }
+
+    TempDir system_;
+    SimProcess silent_;
+};
+
+}  // namespace
+
+TEST_F(BluetoothCandidateTest, PortsListsThePairedPhoneAfterTheCables) {
+    ASSERT_NO_FATAL_FAILURE(StartWithASilentCable());
+    CliRun text = Run("ports");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+              Cable() + "\tusb-modem\t-\tfree\n" + kPhonePort + "\tbluetooth\tTest Phone\tfree\n");
+    EXPECT_TRUE(sim_.Requests().empty());  // listing asks nobody
+
+    CliRun json = Run("ports --json --probe --timeout 1");
+    ASSERT_EQ(json.status, 0) << json.err;
+    nlohmann::json list = nlohmann::json::parse(json.out);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["probe"], "no reply in time");
+    EXPECT_EQ(list[1]["path"], kPhonePort);
+    EXPECT_EQ(list[1]["kind"], "bluetooth");
+    EXPECT_EQ(list[1]["model"], "Test Phone");
+    EXPECT_EQ(list[1]["may_open"], true);
+    EXPECT_EQ(list[1]["phone"], true);
+    EXPECT_EQ(list[1]["probe"], "answered as a phone");
+    std::vector<std::string> asked = sim_.Requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), HexOf("AT*EOBEX\r", true)), 0);
+    ExpectTheCableOnlyAskedTheFirstCommand();
+}
+
+TEST_F(BluetoothCandidateTest, AutoReachesThePairedPhoneWhenNoCableAnswers) {
+    ASSERT_NO_FATAL_FAILURE(StartWithASilentCable());
+    CliRun run = Run("--port auto --timeout 1 -v ls Audios");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Chime.wav"), std::string::npos);
+    for (const std::string& line : {"  " + Cable() + ": no reply in time\n",
+                                    std::string("  ") + kPhonePort + ": answered as a phone\n",
+                                    std::string("zorvak-cli: using ") + kPhonePort + "\n"}) {
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+    }
+    ExpectTheCableOnlyAskedTheFirstCommand();
+}
+
+struct UnreachablePhone {
+    const char* connect;  // the fake BlueZ's --connect
+    const char* says;
+};
+
+class BluetoothUnreachableCandidateTest : public BluetoothCandidateTest,
+                                          public ::testing::WithParamInterface<UnreachablePhone> {};
+
+TEST_P(BluetoothUnreachableCandidateTest, AutoSaysWhyThePairedPhoneWasNotReached) {
+    ASSERT_NO_FATAL_FAILURE(StartWithASilentCable({"--connect", GetParam().connect}));
+    CliRun run = Run("--port auto --timeout 1 ls Audios");
+    EXPECT_EQ(run.status, kExitNoConnection) << run.err;
+    EXPECT_EQ(run.err, "zorvak-cli: no phone found; tried:\n  " + Cable() +
+                           ": no reply in time\n  " + kPhonePort + ": " + GetParam().says + "\n");
+    ExpectTheCableOnlyAskedTheFirstCommand();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BluetoothUnreachableCandidateTest,
+    ::testing::Values(
+        UnreachablePhone{"refuse", "not opened: the phone refused the Bluetooth connection"},
+        UnreachablePhone{"page-timeout",
+                         "not opened: the phone did not answer over Bluetooth in time; is it "
+                         "switched on and in range?"},
+        UnreachablePhone{"hangup", "broken off: the device failed or refused the line settings"},
+        UnreachablePhone{"silent", "no reply in time"}));

@@ -38,13 +38,14 @@ class CliPorts : public ::testing::Test {
     void SetUp() override { fs::create_directories(system_.path() / "proc"); }
 
     void AddDevice(const std::string& name, const std::string& number, const SimProcess& sim) {
-        Write(system_.path() / "sys/class/tty" / name / "dev", number + "\n");
-        Link(sim.path(), system_.path() / "dev" / name);
+        AddFakeSerialDevice(system_.path(), name, number, sim.path());
     }
+    // With a system bus that is not there, so that the machine's own paired phones stay out.
     CliRun Run(const std::string& arguments) {
-        return RunShell(
-            "ZORVAK_SYSTEM_ROOT='" + system_.path().string() + "' \"$CLI\" " + arguments,
-            work_.path());
+        return RunShell("ZORVAK_SYSTEM_ROOT='" + system_.path().string() +
+                            "' DBUS_SYSTEM_BUS_ADDRESS='unix:path=" + system_.path().string() +
+                            "/no-bus' \"$CLI\" " + arguments,
+                        work_.path());
     }
     void StartThree(bool withPhone) {
         ASSERT_TRUE(silent_.Start({"--silent"}));

@@ -40,6 +40,14 @@ CliRun RunCli(const std::string& port, const std::string& arguments, const fs::p
     return RunShell("\"$CLI\" --port " + port + " " + arguments, workDir);
 }
 
+void AddFakeSerialDevice(const fs::path& root, const std::string& name, const std::string& number,
+                         const std::string& target) {
+    fs::create_directories(root / "sys/class/tty" / name);
+    std::ofstream(root / "sys/class/tty" / name / "dev") << number << "\n";
+    fs::create_directories(root / "dev");
+    fs::create_symlink(target, root / "dev" / name);
+}
+
 CliRun RunCliOnTerminal(const std::vector<std::string>& arguments, const fs::path& workDir) {
     fs::create_directories(workDir);
     fs::path out = workDir / ".cli-out";

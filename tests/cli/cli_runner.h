@@ -23,5 +23,10 @@ CliRun RunShell(const std::string& commandLine, const std::filesystem::path& wor
 CliRun RunCliOnTerminal(const std::vector<std::string>& arguments,
                         const std::filesystem::path& workDir);
 
+// Adds the serial device name (kernel number "major:minor") to the fake system under root, as
+// ZORVAK_SYSTEM_ROOT reads it: its /sys entry, and its /dev node as a link to target.
+void AddFakeSerialDevice(const std::filesystem::path& root, const std::string& name,
+                         const std::string& number, const std::string& target);
+
 // The file's bytes, or "<missing>".
 std::string ReadFileBytes(const std::filesystem::path& path);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/memory_port.h"
 
@@ -83,6 +85,54 @@ TEST(ProbeForPhone, SendsTheHandshakesFirstCommandAndJudgesTheReply) {
     EXPECT_TRUE(refusing.written.empty());
 }
 
+// A device that never falls quiet: every read gets the next bytes of an endless stream made of
+// text, after pause (a trickle) or at once (a flood).
+class EndlessTalker : public platform::Port {
+  public:
+    EndlessTalker(std::string text, std::chrono::milliseconds pause)
+        : text_(std::move(text)), pause_(pause) {}
+    bool ReadSettings() override { return true; }
+    bool ApplyLineSettings() override { return true; }
+    long Write(const uint8_t* data, size_t count) override {
+        written.insert(written.end(), data, data + count);
+        return static_cast<long>(count);
+    }
+    long Read(uint8_t* data, size_t count) override {
+        std::this_thread::sleep_for(pause_);
+        for (size_t i = 0; i < count; ++i) data[i] = text_[sent++ % text_.size()];
+        return static_cast<long>(count);
+    }
+    bool Flush() override { return true; }
+    void SetTimeout(int) override {}
+
+    Bytes written;
+    size_t sent = 0;
+
+  private:
+    std::string text_;
+    std::chrono::milliseconds pause_;
+};
+
+TEST(ProbeForPhone, StopsListeningToADeviceThatNeverFallsQuiet) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::chrono::milliseconds pause;
+        size_t mostRead;
+    } cases[] = {
+        {"a flood of garbage", "garbage ", std::chrono::milliseconds(0), 33},
+        // A phone's reply, but so slowly that the whole would take ten times the bound.
+        {"a phone's reply, trickled", kPhoneReply, std::chrono::milliseconds(60), 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndlessTalker port(c.text, c.pause);
+        EXPECT_EQ(ProbeForPhone(port, 100), ProbeAnswer::NotAPhone);
+        EXPECT_LE(port.sent, c.mostRead);
+        EXPECT_EQ(port.written, kCgsn);
+    }
+}
+
 TEST(FindPhone, TakesTheFirstPhoneAndNeverSendsMoreThanTheFirstCommand) {
     Devices devices;
     devices.replies = {{"/dev/ttyACM0", ""},
@@ -126,7 +176,7 @@ TEST(FindPhone, PassesByPortsItMayNotTry) {
     EXPECT_TRUE(devices.sent["/dev/ttyACM0"].empty());
     EXPECT_TRUE(devices.sent["/dev/ttyACM1"].empty());
     EXPECT_EQ(DescribeSearch(search).substr(0, 30), "  /dev/serial/by-id/ttyS0: not");
-    EXPECT_EQ(DescribeSearch({}), "  (no serial device found)\n");
+    EXPECT_EQ(DescribeSearch({}), "  (no serial device or paired Bluetooth phone found)\n");
 }
 
 }  // namespace

@@ -266,6 +266,56 @@ TEST_F(MountTest, MountsAPairedBluetoothPhoneThroughBlueZ) {
     EXPECT_TRUE(bus.WaitForEvent("unregister"));
 }
 
+// ZORVAK_SYSTEM_ROOT for the test's span: the serial devices zorvak-mount finds.
+class FakeSystemRoot {
+  public:
+    explicit FakeSystemRoot(const fs::path& root) { setenv("ZORVAK_SYSTEM_ROOT", root.c_str(), 1); }
+    ~FakeSystemRoot() { unsetenv("ZORVAK_SYSTEM_ROOT"); }
+    FakeSystemRoot(const FakeSystemRoot&) = delete;
+    FakeSystemRoot& operator=(const FakeSystemRoot&) = delete;
+};
+
+TEST_F(MountTest, AutoFindsThePhoneAmongASilentDeviceAndAModem) {
+    SimProcess silent, modem;
+    ASSERT_TRUE(silent.Start({"--silent"}));
+    ASSERT_TRUE(modem.Start({"--modem"}));
+    fs::path system = dir_.path() / "system";
+    fs::path phone = dir_.path() / "phone";
+    AddFakeSerialDevice(system, "ttyACM0", "166:0", silent.path());
+    AddFakeSerialDevice(system, "ttyACM1", "166:1", modem.path());
+    AddFakeSerialDevice(system, "ttyUSB0", "188:0", phone.string());
+    fs::create_directories(system / "proc");
+    FakeSystemBus withoutBlueZ;  // the machine's own paired phones stay out
+    ASSERT_TRUE(withoutBlueZ.StartBus());
+    FakeSystemRoot root(system);
+
+    ASSERT_NO_FATAL_FAILURE(Mount({"--link", phone.string()}, "auto"));
+    Shell ls = Run("ls \"$M/Audios\"");
+    EXPECT_EQ(ls.status, 0) << ls.out;
+    EXPECT_NE(ls.out.find("Chime.wav"), std::string::npos) << ls.out;
+    for (const SimProcess* device : {&silent, &modem}) {
+        EXPECT_EQ(device->Requests(), std::vector<std::string>{HexOf("AT+CGSN\r\n", true)});
+    }
+    EXPECT_EQ(Unmount(), 0) << ReadFileBytes(dir_.path() / "mount.log");
+}
+
+TEST_F(MountTest, AutoWithoutAPhoneSaysWhatItTriedAndMountsNothing) {
+    SimProcess silent;
+    ASSERT_TRUE(silent.Start({"--silent"}));
+    fs::path system = dir_.path() / "system";
+    AddFakeSerialDevice(system, "ttyACM0", "166:0", silent.path());
+    fs::create_directories(system / "proc");
+    FakeSystemBus withoutBlueZ;
+    ASSERT_TRUE(withoutBlueZ.StartBus());
+    FakeSystemRoot root(system);
+
+    Shell mount = Run(std::string(ZORVAK_MOUNT) + " --port auto --timeout 1 \"$M\"");
+    EXPECT_EQ(mount.status, 3);
+    EXPECT_EQ(mount.out, "no phone found; tried:\n  " + (system / "dev/ttyACM0").string() +
+                             ": no reply in time\n");
+    EXPECT_FALSE(Mounted());
+}
+
 TEST_F(MountTest, RsyncTwiceTransfersNothingTheSecondTime) {
     ASSERT_NO_FATAL_FAILURE(Mount());
     Shell first = Run("rsync -a \"$M/Audios/\" out/");
