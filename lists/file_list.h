@@ -126,6 +126,9 @@ class CFileListCtrl : public QListWidget {
     void SetBeginDragHandler(std::function<void()> handler) { m_beginDrag = std::move(handler); }
     bool HasBeginDragHandler() const { return static_cast<bool>(m_beginDrag); }
 
+    // Lays the items out, then tells the view's loader which of them are on screen.
+    void doItemsLayout() override;
+
   signals:
     // The phone stopped answering; the owner tells the user (adding detail) and lets the link
     // go.
@@ -139,6 +142,8 @@ class CFileListCtrl : public QListWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Scrolls, then tells the view's loader which items came on screen.
+    void scrollContentsBy(int dx, int dy) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -168,6 +173,8 @@ class CFileListCtrl : public QListWidget {
     void ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row, int slot,
                        bool slotRead);
     void OnLoaderFinished(uint64_t token, LoaderOutcome outcome);
+    // Tells the view's loader which items are on screen, so that it asks for those first.
+    void PostVisibleItems();
     // Joins and drops the view's loader (its run has ended or was asked to stop).
     void EndLoader();
 

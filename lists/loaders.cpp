@@ -26,7 +26,10 @@ bool RunIsCurrent(uint64_t token) {
 }  // namespace
 
 ListLoader::ListLoader(PhoneLink& link, PictureDecoder& decoder, LoaderJob job)
-    : m_link(link), m_decoder(decoder), m_job(std::move(job)) {
+    : m_link(link),
+      m_decoder(decoder),
+      m_job(std::move(job)),
+      m_order(static_cast<int>(m_job.itemTexts.size())) {
     qRegisterMetaType<LoaderOutcome>();
 }
 
@@ -100,32 +103,36 @@ std::optional<QImage> ListLoader::Decode(std::vector<uint8_t> bytes) {
     return picture;
 }
 
+bool ListLoader::ThumbnailOf(const char* folder, int item, QImage* cell) {
+    const QByteArray& name = m_job.itemTexts[static_cast<size_t>(item)];
+    // Fetched earlier in this connection; a null one did not decode then either.
+    if (FindThumbnail(folder, name, cell)) return true;
+    std::string path = "Thumbnails/" + name.toStdString() + ".jpg";
+    if (path.size() > kMaxPhonePath) return true;
+    bool stopped = false;
+    CountThumbnailFetch();
+    std::vector<uint8_t> bytes = Fetch(folder, path, &stopped);
+    if (stopped) return false;
+    if (bytes.empty()) return true;
+    std::optional<QImage> picture = Decode(std::move(bytes));
+    // Given up for a newer view: not kept, so that it is asked for again.
+    if (!picture) return false;
+    // A thumbnail that does not decode leaves the item its category icon; it is not asked for
+    // again in this connection.
+    if (!picture->isNull()) *cell = FitIntoCell(*picture, kThumbnailCell);
+    StoreThumbnail(folder, name, *cell);
+    return true;
+}
+
 void ListLoader::ThumbnailLoader() {
     const char* folder = FolderOfCategory(m_job.category);
     const int total = static_cast<int>(m_job.itemTexts.size());
-    for (int item = 0; item < total; ++item) {
-        const QByteArray& name = m_job.itemTexts[static_cast<size_t>(item)];
+    int done = 0;
+    for (int item = m_order.Next(); item >= 0; item = m_order.Next()) {
         QImage cell;
-        std::string path = "Thumbnails/" + name.toStdString() + ".jpg";
-        if (FindThumbnail(folder, name, &cell)) {
-            // Fetched earlier in this connection; a null one did not decode then either.
-        } else if (path.size() <= kMaxPhonePath) {
-            bool stopped = false;
-            CountThumbnailFetch();
-            std::vector<uint8_t> bytes = Fetch(folder, path, &stopped);
-            if (stopped) return;
-            if (!bytes.empty()) {
-                std::optional<QImage> picture = Decode(std::move(bytes));
-                // Given up for a newer view: not kept, so that it is asked for again.
-                if (!picture) return;
-                // A thumbnail that does not decode leaves the item its category icon; it is
-                // not asked for again in this connection.
-                if (!picture->isNull()) cell = FitIntoCell(*picture, kThumbnailCell);
-                StoreThumbnail(folder, name, cell);
-            }
-        }
+        if (!ThumbnailOf(folder, item, &cell)) return;
         if (!cell.isNull()) EmitIfCurrent(&ListLoader::ThumbnailReady, item, cell);
-        EmitIfCurrent(&ListLoader::Progress, item + 1, total);
+        EmitIfCurrent(&ListLoader::Progress, ++done, total);
         if (StopRequested()) return;
     }
 }
