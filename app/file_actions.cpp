@@ -13,8 +13,18 @@
 #include "lists/category.h"
 #include "lists/drop_handler.h"
 #include "lists/file_list.h"
+#include "transfer/progress_text.h"
 
 namespace {
+
+// "~/Pictures" for a folder in the home folder, as a person says it.
+QString ShortFolderName(const QString& folder) {
+    const QString home = QDir::homePath();
+    QString path = QDir::cleanPath(folder);
+    if (path == home) return QStringLiteral("~");
+    if (path.startsWith(home + u'/')) return u'~' + path.mid(home.size());
+    return QDir::toNativeSeparators(path);
+}
 
 // Views whose items are files on the phone that can be fetched.
 bool HoldsFiles(int category) {
@@ -122,7 +132,13 @@ void FileActions::OnSaveTo() {
     QString folder = chooseFolder(&m_window);
     if (folder.isEmpty()) return;
     SaveOutcome outcome = SaveItemsTo(m_list, items, folder, askClash, &m_window);
-    if (!outcome.error.isEmpty()) Tell(QStringLiteral("Save Failed"), outcome.error);
+    if (!outcome.error.isEmpty()) {
+        Tell(QStringLiteral("Save Failed"), outcome.error);
+        return;
+    }
+    if (outcome.phoneStopped) return;  // the window says so
+    emit Done(DescribeOutcome(QStringLiteral("Saved"), static_cast<int>(outcome.saved.size()),
+                              ShortFolderName(folder), static_cast<int>(outcome.failed.size())));
 }
 
 void FileActions::OnUpload() {
@@ -141,8 +157,17 @@ void FileActions::OnUpload() {
     }
     // The custom tones are only ever replaced: the tone chosen in the list is the target.
     // Java applications go to a free slot, as a drop beside the items does.
-    int target = m_list.GetCategory() == Custom ? m_list.currentRow() : -1;
-    m_dropHandler()->Upload(files, target);
+    const int category = m_list.GetCategory();
+    int target = category == Custom ? m_list.currentRow() : -1;
+    UploadOutcome outcome;
+    bool tried = m_dropHandler()->Upload(files, target, &outcome);
+    // Nothing tried: refused, or the phone stopped answering and the window says so.
+    if (tried && outcome.arrived + outcome.failed > 0) {
+        const char* folder = FolderOfCategory(category);
+        QString place = folder ? QString::fromLatin1(folder) : QStringLiteral("the custom tones");
+        emit Done(
+            DescribeOutcome(QStringLiteral("Uploaded"), outcome.arrived, place, outcome.failed));
+    }
     UpdateEnabled();
 }
 

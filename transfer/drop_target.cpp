@@ -160,7 +160,7 @@ void CFileDropTarget::OnDrop(QDropEvent* event) {
     }
 }
 
-bool CFileDropTarget::Upload(const QStringList& files, int target) {
+bool CFileDropTarget::Upload(const QStringList& files, int target, UploadOutcome* outcome) {
     const int category = m_owner.GetCategory();
     if (category == None || files.isEmpty()) return false;
     m_owner.SetDropHighlight(target);
@@ -198,6 +198,11 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
         // Nothing to list: the window lets the phone go and says what did not arrive.
         m_owner.ReportPhoneStopped(dialog->FailureText());
         return true;
+    }
+    if (outcome) {
+        // Left empty above when the phone stopped: the window says that instead.
+        outcome->arrived = dialog->Arrived();
+        outcome->failed = static_cast<int>(dialog->FailedFiles().size());
     }
     dialog.reset();
     m_owner.ShowCategory(category);

@@ -230,15 +230,17 @@ class TransferGuiTest : public QObject {
     void theWindowEndsShowingEveryByteAndAFullBatch() {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         Show(Audios, 0);
-        QStringList details;
+        QStringList details, batchTexts;
         QList<int> batches;
         bool watching = false;
         CTransferDlg::SetObserver([&](CTransferDlg& dlg) {
             if (std::exchange(watching, true)) return;
-            QObject::connect(&dlg, &QDialog::finished, &dlg, [&details, &batches, &dlg] {
-                details.append(dlg.DetailText());
-                batches.append(dlg.BatchBarValue());
-            });
+            QObject::connect(&dlg, &QDialog::finished, &dlg,
+                             [&details, &batches, &batchTexts, &dlg] {
+                                 details.append(dlg.DetailText());
+                                 batches.append(dlg.BatchBarValue());
+                                 batchTexts.append(dlg.BatchText());
+                             });
         });
         QVERIFY(
             Drop({Local("big.mid", Pattern(9000, 5)), Local("small.mid", "s")}, QPoint(20, 20)));
@@ -249,6 +251,9 @@ class TransferGuiTest : public QObject {
         QCOMPARE(details.size(), 1);
         QVERIFY2(details[0].startsWith("1 byte of 1 byte"), qPrintable(details[0]));
         QCOMPARE(batches, QList<int>{100});
+        // The batch's line counts both files: 9000 and 1 bytes, all of them known beforehand.
+        QVERIFY2(batchTexts[0].startsWith("Batch: 8.8 KB of 8.8 KB"), qPrintable(batchTexts[0]));
+        QVERIFY2(!batchTexts[0].contains("so far"), qPrintable(batchTexts[0]));
     }
 
     void skipsFoldersAndUnreadableFilesButCountsThem() {
