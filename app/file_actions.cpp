@@ -137,8 +137,9 @@ void FileActions::OnSaveTo() {
         return;
     }
     if (outcome.phoneStopped) return;  // the window says so
-    emit Done(DescribeOutcome(QStringLiteral("Saved"), static_cast<int>(outcome.saved.size()),
-                              ShortFolderName(folder), static_cast<int>(outcome.failed.size())));
+    m_list.ReportTransferDone(
+        DescribeOutcome(QStringLiteral("Saved"), static_cast<int>(outcome.saved.size()),
+                        ShortFolderName(folder), static_cast<int>(outcome.failed.size())));
 }
 
 void FileActions::OnUpload() {
@@ -157,17 +158,8 @@ void FileActions::OnUpload() {
     }
     // The custom tones are only ever replaced: the tone chosen in the list is the target.
     // Java applications go to a free slot, as a drop beside the items does.
-    const int category = m_list.GetCategory();
-    int target = category == Custom ? m_list.currentRow() : -1;
-    UploadOutcome outcome;
-    bool tried = m_dropHandler()->Upload(files, target, &outcome);
-    // Nothing tried: refused, or the phone stopped answering and the window says so.
-    if (tried && outcome.arrived + outcome.failed > 0) {
-        const char* folder = FolderOfCategory(category);
-        QString place = folder ? QString::fromLatin1(folder) : QStringLiteral("the custom tones");
-        emit Done(
-            DescribeOutcome(QStringLiteral("Uploaded"), outcome.arrived, place, outcome.failed));
-    }
+    int target = m_list.GetCategory() == Custom ? m_list.currentRow() : -1;
+    m_dropHandler()->Upload(files, target);
     UpdateEnabled();
 }
 

@@ -56,9 +56,6 @@ class FileActions : public QObject {
   signals:
     // A file fetched by Open has been handed to the desktop.
     void Opened(const QString& path);
-    // Save to... or Upload... has ended: what it did ("Saved 3 files to ~/Pictures"), for the
-    // status bar, since a short transfer's window is gone before it can be read.
-    void Done(const QString& what);
 
   private:
     void OnSaveTo();

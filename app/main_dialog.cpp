@@ -188,8 +188,8 @@ void CMainDlg::CreateFileActions() {
     QAbstractItemModel* model = m_fileList->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &CMainDlg::UpdateStatus);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CMainDlg::UpdateStatus);
-    // What the last Save to... or Upload... did stays until the view is filled again.
-    connect(m_actions, &FileActions::Done, this, [this](const QString& what) {
+    // What the last transfer did stays until the view is filled again.
+    connect(m_fileList, &CFileListCtrl::TransferDone, this, [this](const QString& what) {
         m_lastTransfer = what;
         UpdateStatus();
     });

@@ -119,7 +119,7 @@ class CMainDlg : public QDialog {
     QPushButton* m_disconnectButton = nullptr;
     QToolButton* m_filesButton = nullptr;  // opens the Files menu
     class QStatusBar* m_statusBar = nullptr;
-    QString m_lastTransfer;                // what the last Save to... or Upload... did
+    QString m_lastTransfer;                // what the last transfer did, for the status bar
     FileActions* m_actions = nullptr;      // child of the dialog
     DropHandler* m_dropHandler = nullptr;  // owned by the file list
     QString m_portName;

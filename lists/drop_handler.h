@@ -17,12 +17,6 @@ class QDragLeaveEvent;
 class QDropEvent;
 class CFileListCtrl;
 
-// What an upload handed to the transfer dialog did.
-struct UploadOutcome {
-    int arrived = 0;  // files the phone took whole
-    int failed = 0;   // files that did not arrive whole
-};
-
 class DropHandler {
   public:
     virtual ~DropHandler() = default;
@@ -32,11 +26,10 @@ class DropHandler {
     virtual void OnDrop(QDropEvent* event) = 0;
     // Uploads local files as if they were dropped on item target of the view (-1: on no
     // item). Returns whether they went to the transfer dialog; false for every refusal and
-    // for a handler that takes no uploads. outcome (may be null): what the upload did.
-    virtual bool Upload(const QStringList& files, int target, UploadOutcome* outcome = nullptr) {
+    // for a handler that takes no uploads.
+    virtual bool Upload(const QStringList& files, int target) {
         (void)files;
         (void)target;
-        (void)outcome;
         return false;
     }
 };

@@ -103,6 +103,9 @@ class CFileListCtrl : public QListWidget {
     // Says that the phone stopped answering (a request or a transfer broke off): emits
     // PhoneStoppedAnswering with detail (what a transfer could not finish; may be empty).
     void ReportPhoneStopped(const QString& detail = {});
+    // Says what a transfer did ("Saved 3 files to ~/Pictures"): emits TransferDone. A short
+    // transfer's window is gone before it can be read.
+    void ReportTransferDone(const QString& what) { emit TransferDone(what); }
 
     // The JavaSlotTable: row k is item k of the Java view, written as the name loader's items
     // arrive; rows past the last written keep what an earlier run left.
@@ -133,6 +136,8 @@ class CFileListCtrl : public QListWidget {
     // The phone stopped answering; the owner tells the user (adding detail) and lets the link
     // go.
     void PhoneStoppedAnswering(const QString& detail);
+    // A transfer into or out of the view ended: what it did, for the owner's status bar.
+    void TransferDone(const QString& what);
     // The view's loader ran to its end (not when it was stopped); every change it made has
     // been applied.
     void LoaderFinished(LoaderOutcome outcome);

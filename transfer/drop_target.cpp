@@ -13,6 +13,7 @@
 #include "phone/custom_tones.h"
 #include "phone/java_slots.h"
 #include "platform/named_mutex.h"
+#include "transfer/progress_text.h"
 #include "transfer/transfer_dlg.h"
 
 namespace {
@@ -160,7 +161,7 @@ void CFileDropTarget::OnDrop(QDropEvent* event) {
     }
 }
 
-bool CFileDropTarget::Upload(const QStringList& files, int target, UploadOutcome* outcome) {
+bool CFileDropTarget::Upload(const QStringList& files, int target) {
     const int category = m_owner.GetCategory();
     if (category == None || files.isEmpty()) return false;
     m_owner.SetDropHighlight(target);
@@ -199,12 +200,13 @@ bool CFileDropTarget::Upload(const QStringList& files, int target, UploadOutcome
         m_owner.ReportPhoneStopped(dialog->FailureText());
         return true;
     }
-    if (outcome) {
-        // Left empty above when the phone stopped: the window says that instead.
-        outcome->arrived = dialog->Arrived();
-        outcome->failed = static_cast<int>(dialog->FailedFiles().size());
-    }
+    const int arrived = dialog->Arrived();
+    const int failed = static_cast<int>(dialog->FailedFiles().size());
     dialog.reset();
     m_owner.ShowCategory(category);
+    const char* folder = FolderOfCategory(category);
+    m_owner.ReportTransferDone(DescribeOutcome(
+        QStringLiteral("Uploaded"), arrived,
+        folder ? QString::fromLatin1(folder) : QStringLiteral("the custom tones"), failed));
     return true;
 }

@@ -29,7 +29,7 @@ class CFileDropTarget : public DropHandler {
     void OnDrop(QDropEvent* event) override;
     // The drop's routing without a drag: Upload... and tests. Holds no lock; runs the modal
     // transfer dialog and shows the view again.
-    bool Upload(const QStringList& files, int target, UploadOutcome* outcome = nullptr) override;
+    bool Upload(const QStringList& files, int target) override;
 
   private:
     void SetHighlight(int index, bool on);

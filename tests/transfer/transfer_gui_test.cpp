@@ -204,7 +204,11 @@ class TransferGuiTest : public QObject {
         QStringList files = {Local("one.bin", Pattern(9000, 1)), Local("two.bin", Pattern(10, 2)),
                              Local("three.bin", QByteArray())};
         BoxAnswerer boxes;
+        QSignalSpy done(m_list.get(), &CFileListCtrl::TransferDone);
         QVERIFY(Drop(files, QPoint(20, 20)));
+        // Said for the status bar as well, once the window is gone.
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done[0][0].toString(), QString("Uploaded 2 files to %1, 1 failed").arg(folder));
         // No request makes an empty file on the phone: it is reported, not taken as sent.
         QCOMPARE(boxes.texts,
                  QStringList{"These files did not reach the phone completely:\nthree.bin"});
