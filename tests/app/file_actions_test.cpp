@@ -559,9 +559,12 @@ class FileActionsTest : public QObject {
         Write(m_local->filePath("a.jpg"), "new-a");
         m_chosenFiles = {m_local->filePath("a.jpg")};
         const uint64_t beforeUpload = ThumbnailFetches();
-        m_dialog->Actions()->Upload()->trigger();
+        // Waited for: a visit that stopped the refreshed view's loader while the new thumbnail
+        // was on the line would ask for it again.
+        QVERIFY(WaitForLoader(
+            *list, [&] { m_dialog->Actions()->Upload()->trigger(); }, kWait));
         QCOMPARE(Read(Phone("Images/a.jpg")), QByteArray("new-a"));
-        // The uploaded name only, fetched by the view shown after the upload or by the visit.
+        // The uploaded name only, fetched by the view shown after the upload.
         QVERIFY(visitImages() >= 0);
         QCOMPARE(int(ThumbnailFetches() - beforeUpload), 1);
 
