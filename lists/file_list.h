@@ -6,7 +6,8 @@
 // decode: the decode it gave up ends on the decoder's thread, joined when the list goes. The
 // loader never touches the widget: it works on a snapshot taken here and hands every change
 // back as a queued signal that carries its run token; a change is applied only while that
-// token is current.
+// token is current. As the items are laid out and scrolled, the list tells the loader which are
+// on screen, so that a slow line fills what the user looks at first.
 //
 // Threads: every member function runs on the GUI thread only. While connected, ShowCategory's
 // ping and listing run on a short-lived thread of their own (joined before it returns) while
