@@ -13,8 +13,18 @@
 #include "lists/category.h"
 #include "lists/drop_handler.h"
 #include "lists/file_list.h"
+#include "transfer/progress_text.h"
 
 namespace {
+
+// "~/Pictures" for a folder in the home folder, as a person says it.
+QString ShortFolderName(const QString& folder) {
+    const QString home = QDir::homePath();
+    QString path = QDir::cleanPath(folder);
+    if (path == home) return QStringLiteral("~");
+    if (path.startsWith(home + u'/')) return u'~' + path.mid(home.size());
+    return QDir::toNativeSeparators(path);
+}
 
 // Views whose items are files on the phone that can be fetched.
 bool HoldsFiles(int category) {
@@ -139,7 +149,14 @@ void FileActions::OnSaveTo() {
     QString folder = chooseFolder(&m_window);
     if (folder.isEmpty()) return;
     SaveOutcome outcome = SaveItemsTo(m_list, items, folder, askClash, &m_window);
-    if (!outcome.error.isEmpty()) Tell(QStringLiteral("Save Failed"), outcome.error);
+    if (!outcome.error.isEmpty()) {
+        Tell(QStringLiteral("Save Failed"), outcome.error);
+        return;
+    }
+    if (outcome.phoneStopped) return;  // the window says so
+    m_list.ReportTransferDone(
+        DescribeOutcome(QStringLiteral("Saved"), static_cast<int>(outcome.saved.size()),
+                        ShortFolderName(folder), static_cast<int>(outcome.failed.size())));
 }
 
 void FileActions::OnUpload() {

@@ -196,6 +196,12 @@ void CMainDlg::CreateFileActions() {
     QAbstractItemModel* model = m_fileList->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &CMainDlg::UpdateStatus);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CMainDlg::UpdateStatus);
+    // What the last transfer did stays until the view is filled again.
+    connect(m_fileList, &CFileListCtrl::TransferDone, this, [this](const QString& what) {
+        m_lastTransfer = what;
+        UpdateStatus();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_lastTransfer.clear(); });
     connect(model, &QAbstractItemModel::modelReset, this, &CMainDlg::UpdateStatus);
 }
 
@@ -223,6 +229,7 @@ QString CMainDlg::StatusText() const {
                     .arg(m_loaderDone + 1)
                     .arg(m_loaderTotal);
     }
+    if (!m_lastTransfer.isEmpty()) text += QStringLiteral(" | ") + m_lastTransfer;
     return text;
 }
 

@@ -128,6 +128,7 @@ class CMainDlg : public QDialog {
     QToolButton* m_filesButton = nullptr;  // opens the Files menu
     QToolButton* m_findButton = nullptr;   // enabled as the Connect button is
     class QStatusBar* m_statusBar = nullptr;
+    QString m_lastTransfer;                // what the last transfer did, for the status bar
     FileActions* m_actions = nullptr;      // child of the dialog
     DropHandler* m_dropHandler = nullptr;  // owned by the file list
     QString m_portName;

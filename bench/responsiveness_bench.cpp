@@ -2,6 +2,8 @@
 // records the longest time between two of its ticks (the longest stall) while:
 //   - the Images view fills with 300 extra pictures' thumbnails, and fills again when shown a
 //     second time in the same connection (from the thumbnails already fetched);
+//   - the Images view, scrolled to its end right after it opens, until every item on screen
+//     shows its thumbnail (they are asked for first), next to what one thumbnail takes;
 //   - the window connects to a phone that never answers (until its "Connection Failed");
 //   - the window disconnects from a phone that stopped answering after the handshake;
 //   - a view is opened on a phone that stopped answering (until the window has let it go).
@@ -131,6 +133,73 @@ qint64 MeasureThumbnails(CMainDlg& dialog, const char* visit) {
     return meter.Longest();
 }
 
+// The items of files whose cells are on screen.
+QList<int> ItemsOnScreen(const CFileListCtrl& files) {
+    QList<int> shown;
+    for (int i = 0; i < files.count(); ++i) {
+        if (files.visualItemRect(files.item(i)).intersects(files.viewport()->rect())) shown << i;
+    }
+    return shown;
+}
+
+// The Images view of a fresh connection, scrolled to its end as soon as it is listed; the
+// meter runs until every item on screen shows its thumbnail. Returns the longest stall.
+qint64 MeasureScrolledToTheEnd(const QStringList& options) {
+    PhoneSim sim;
+    if (!StartSim(sim, options)) return -1;
+    CMainDlg dialog(nullptr, sim.Port());
+    dialog.show();
+    ConnectAndWait(dialog);
+    if (!dialog.IsConnected()) return -1;
+    CFileListCtrl* files = dialog.FileList();
+    const uint64_t fetchesBefore = dialog.Session().Thumbnails().Fetches();
+    uint64_t fetchesBy = 0;
+    qint64 listingShownAt = 0, onScreenAt = 0;
+    QList<int> onScreen;
+    QEventLoop loop;
+    StallMeter meter;
+    meter.m_onTick = [&](qint64 now) {
+        if (onScreen.isEmpty() || onScreenAt > 0) return;
+        for (int item : onScreen) {
+            if (files->ItemImage(item) <= files->VideoIcon()) return;
+        }
+        onScreenAt = now;
+        fetchesBy = dialog.Session().Thumbnails().Fetches() - fetchesBefore;
+        loop.quit();
+    };
+    // A view with nothing on screen would wait for ever otherwise.
+    QObject::connect(files, &CFileListCtrl::LoaderFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, [&] {
+        meter.Start();
+        dialog.CategoryList()->setCurrentRow(Images);
+        dialog.OnClickCategory();
+        listingShownAt = meter.Elapsed();
+        files->scrollToBottom();
+        onScreen = ItemsOnScreen(*files);
+        meter.Tick();
+    });
+    loop.exec();
+    meter.Stop();
+    const double oneThumbnail =
+        fetchesBy > 0 ? double(onScreenAt - listingShownAt) / double(fetchesBy) : 0.0;
+    std::printf("Images scrolled to its end as it opens:\n");
+    std::printf("items in the view / on screen:         %d / %lld\n", files->count(),
+                (long long)onScreen.size());
+    std::printf("listing shown after (GUI thread):      %lld ms\n", (long long)listingShownAt);
+    std::printf("every item on screen shows its thumbnail after: %lld ms (%llu fetched by then)\n",
+                (long long)onScreenAt, (unsigned long long)fetchesBy);
+    std::printf("one thumbnail on the line:             %.0f ms\n", oneThumbnail);
+    std::printf("target: listing + their own fetches:   %.0f ms\n",
+                double(listingShownAt) + oneThumbnail * double(onScreen.size() + 1));
+    std::printf("longest GUI stall meanwhile:           %lld ms (target: at most %lld ms)\n",
+                (long long)meter.Longest(), (long long)kTargetMs);
+    // The rest is not waited for.
+    dialog.CategoryList()->setCurrentRow(Audios);
+    dialog.OnClickCategory();
+    MeasureUntil(dialog, &CMainDlg::DisconnectFinished, [&] { dialog.OnDisconnect(); });
+    return meter.Longest();
+}
+
 // The longest GUI stall while action runs on a window of a simulated phone started with
 // options (connected first when connect is set), until the window emits done. Message boxes
 // ("Connection Failed", "Connection Lost") are closed as they come.
@@ -202,8 +271,8 @@ int main(int argc, char** argv) {
         worst = std::max(worst, MeasureThumbnails(dialog, "second"));
         MeasureUntil(dialog, &CMainDlg::DisconnectFinished, [&] { dialog.OnDisconnect(); });
     }
-    for (qint64 stall :
-         {MeasureSilentConnect(), MeasureDisconnectFromStopped(), MeasureViewOfStoppedPhone()}) {
+    for (qint64 stall : {MeasureScrolledToTheEnd(options), MeasureSilentConnect(),
+                         MeasureDisconnectFromStopped(), MeasureViewOfStoppedPhone()}) {
         if (stall < 0) return 1;
         worst = std::max(worst, stall);
     }

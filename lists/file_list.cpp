@@ -207,7 +207,30 @@ void CFileListCtrl::StartLoader(LoaderJob job) {
         if (token == m_session->LoaderRunToken()) emit LoaderProgress(done, total);
     });
     connect(loader, &ListLoader::Finished, this, &CFileListCtrl::OnLoaderFinished);
+    PostVisibleItems();
     if (!loader->Start()) m_loader.reset();
+}
+
+void CFileListCtrl::PostVisibleItems() {
+    if (!m_loader || !isVisible()) return;
+    const QRect shown = viewport()->rect();
+    int first = -1, last = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (!visualItemRect(item(i)).intersects(shown)) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    if (first >= 0) m_loader->ShowFirst(first, last);
+}
+
+void CFileListCtrl::doItemsLayout() {
+    QListWidget::doItemsLayout();
+    PostVisibleItems();
+}
+
+void CFileListCtrl::scrollContentsBy(int dx, int dy) {
+    QListWidget::scrollContentsBy(dx, dy);
+    PostVisibleItems();
 }
 
 void CFileListCtrl::StartThumbnailLoader() {

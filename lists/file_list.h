@@ -10,7 +10,9 @@
 // token; a change is applied only while that token is current. Whatever stops the loader of a view
 // that stays shown (a transfer, Save to..., Open, a drag, a refused drop) takes it up again with
 // ResumeLoaders: the thumbnails not yet shown are fetched (those in the cache cost nothing) and the
-// selection stays.
+// selection stays. As
+// the items are laid out and scrolled, the list tells the loader which are on screen, so that a
+// slow line fills what the user looks at first.
 //
 // Threads: every member function runs on the GUI thread only. While connected, ShowCategory's
 // ping and listing run on a short-lived thread of their own (joined before it returns) while
@@ -115,6 +117,9 @@ class CFileListCtrl : public QListWidget {
     // Says that the phone stopped answering (a request or a transfer broke off): emits
     // PhoneStoppedAnswering with detail (what a transfer could not finish; may be empty).
     void ReportPhoneStopped(const QString& detail = {});
+    // Says what a transfer did ("Saved 3 files to ~/Pictures"): emits TransferDone. A short
+    // transfer's window is gone before it can be read.
+    void ReportTransferDone(const QString& what) { emit TransferDone(what); }
 
     // The JavaSlotTable: row k is item k of the Java view, written as the name loader's items
     // arrive; rows past the last written keep what an earlier run left.
@@ -141,10 +146,15 @@ class CFileListCtrl : public QListWidget {
     void SetBeginDragHandler(std::function<void()> handler) { m_beginDrag = std::move(handler); }
     bool HasBeginDragHandler() const { return static_cast<bool>(m_beginDrag); }
 
+    // Lays the items out, then tells the view's loader which of them are on screen.
+    void doItemsLayout() override;
+
   signals:
     // The phone stopped answering; the owner tells the user (adding detail) and lets the link
     // go.
     void PhoneStoppedAnswering(const QString& detail);
+    // A transfer into or out of the view ended: what it did, for the owner's status bar.
+    void TransferDone(const QString& what);
     // The view's loader ran to its end (not when it was stopped); every change it made has
     // been applied.
     void LoaderFinished(LoaderOutcome outcome);
@@ -154,6 +164,8 @@ class CFileListCtrl : public QListWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Scrolls, then tells the view's loader which items came on screen.
+    void scrollContentsBy(int dx, int dy) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -185,6 +197,8 @@ class CFileListCtrl : public QListWidget {
     void ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row, int slot,
                        bool slotRead);
     void OnLoaderFinished(uint64_t token, LoaderOutcome outcome);
+    // Tells the view's loader which items are on screen, so that it asks for those first.
+    void PostVisibleItems();
     // Joins and drops the view's loader (its run has ended or was asked to stop).
     void EndLoader();
 

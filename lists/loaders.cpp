@@ -1,5 +1,7 @@
 #include "lists/loaders.h"
 
+#include <algorithm>
+
 #include "link/phone_link.h"
 #include "lists/category.h"
 #include "lists/image_library.h"
@@ -20,7 +22,13 @@ const QSize kThumbnailCell(50, 50);
 }  // namespace
 
 ListLoader::ListLoader(PhoneSession& session, PictureDecoder& decoder, LoaderJob job)
-    : m_session(session), m_decoder(decoder), m_job(std::move(job)) {
+    : m_session(session),
+      m_decoder(decoder),
+      m_job(std::move(job)),
+      m_order(m_job.rows.empty() ? static_cast<int>(m_job.itemTexts.size())
+                                 : m_job.rows.back() + 1) {
+    // A run taken up again asks only for its rows; the others are not the order's to give.
+    if (!m_job.rows.empty()) m_order.Only(m_job.rows);
     qRegisterMetaType<LoaderOutcome>();
 }
 
@@ -98,34 +106,43 @@ std::optional<QImage> ListLoader::Decode(std::vector<uint8_t> bytes) {
     return picture;
 }
 
+bool ListLoader::ThumbnailOf(const char* folder, int item, QImage* cell) {
+    const QByteArray& name = m_job.itemTexts[TextIndexOf(item)];
+    ThumbnailCache& cache = m_session.Thumbnails();
+    // Fetched earlier in this connection; a null one did not decode then either.
+    if (cache.Find(folder, name, cell)) return true;
+    std::string path = "Thumbnails/" + name.toStdString() + ".jpg";
+    if (path.size() > kMaxPhonePath) return true;
+    bool stopped = false;
+    cache.CountFetch();
+    std::vector<uint8_t> bytes = Fetch(folder, path, &stopped);
+    if (stopped) return false;
+    if (bytes.empty()) return true;
+    std::optional<QImage> picture = Decode(std::move(bytes));
+    // Given up for a newer view: not kept, so that it is asked for again.
+    if (!picture) return false;
+    // A thumbnail that does not decode leaves the item its category icon; it is not asked for
+    // again in this connection.
+    if (!picture->isNull()) *cell = FitIntoCell(*picture, kThumbnailCell);
+    cache.Store(folder, name, *cell);
+    return true;
+}
+
+size_t ListLoader::TextIndexOf(int row) const {
+    if (m_job.rows.empty()) return static_cast<size_t>(row);
+    auto at = std::lower_bound(m_job.rows.begin(), m_job.rows.end(), row);
+    return static_cast<size_t>(at - m_job.rows.begin());
+}
+
 void ListLoader::ThumbnailLoader() {
     const char* folder = FolderOfCategory(m_job.category);
-    ThumbnailCache& cache = m_session.Thumbnails();
     const int total = static_cast<int>(m_job.itemTexts.size());
-    for (int k = 0; k < total; ++k) {
-        const QByteArray& name = m_job.itemTexts[static_cast<size_t>(k)];
-        const int item = m_job.rows.empty() ? k : m_job.rows[static_cast<size_t>(k)];
+    int done = 0;
+    for (int item = m_order.Next(); item >= 0; item = m_order.Next()) {
         QImage cell;
-        std::string path = "Thumbnails/" + name.toStdString() + ".jpg";
-        if (cache.Find(folder, name, &cell)) {
-            // Fetched earlier in this connection; a null one did not decode then either.
-        } else if (path.size() <= kMaxPhonePath) {
-            bool stopped = false;
-            cache.CountFetch();
-            std::vector<uint8_t> bytes = Fetch(folder, path, &stopped);
-            if (stopped) return;
-            if (!bytes.empty()) {
-                std::optional<QImage> picture = Decode(std::move(bytes));
-                // Given up for a newer view: not kept, so that it is asked for again.
-                if (!picture) return;
-                // A thumbnail that does not decode leaves the item its category icon; it is
-                // not asked for again in this connection.
-                if (!picture->isNull()) cell = FitIntoCell(*picture, kThumbnailCell);
-                cache.Store(folder, name, cell);
-            }
-        }
+        if (!ThumbnailOf(folder, item, &cell)) return;
         if (!cell.isNull()) EmitIfCurrent(&ListLoader::ThumbnailReady, item, cell);
-        EmitIfCurrent(&ListLoader::Progress, k + 1, total);
+        EmitIfCurrent(&ListLoader::Progress, ++done, total);
         if (StopRequested()) return;
     }
 }

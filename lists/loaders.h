@@ -9,7 +9,9 @@
 // stop never waits for a decode: the loader stops waiting for the picture as soon as its run is
 // no longer current.
 //
-// Threads: construct, Start, Cancel, Wait and destroy on the GUI thread. The signals are
+// ThumbnailLoader asks for the items on screen first (ShowFirst), then the rest in list order.
+//
+// Threads: construct, Start, Cancel, Wait, ShowFirst and destroy on the GUI thread. The signals are
 // emitted on the loader's thread; connect them queued (the default for a receiver on the GUI
 // thread), so every change reaches the list in the order it was made.
 // Locks, the session's, as every window-side background thread takes them:
@@ -30,6 +32,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "lists/fetch_order.h"
 
 class PhoneSession;
 class PictureDecoder;
@@ -66,6 +70,9 @@ class ListLoader : public QObject {
     // Returns when the run has ended (at once when it never started). Never call it while
     // holding "Thumb" or "LG".
     void Wait();
+    // Items first to last are on screen now: the thumbnail run asks for those it has not asked
+    // for yet before any other. Any time, also while the run is under way.
+    void ShowFirst(int first, int last) { m_order.ShowFirst(first, last); }
     // The run bodies, on the loader's thread (tests call them directly).
     void ThumbnailLoader();
     void JavaNameLoader();
@@ -96,10 +103,16 @@ class ListLoader : public QObject {
     // The picture decoded from bytes, or nullopt when the run stopped meanwhile.
     std::optional<QImage> Decode(std::vector<uint8_t> bytes);
     void Run();
+    // Item item's thumbnail, from this connection's earlier fetches or from the phone; null
+    // when there is none. False when the run is to end here (stopped, or the phone stopped).
+    bool ThumbnailOf(const char* folder, int item, QImage* cell);
+    // Where row's name is in the job's texts (rows are ascending when given).
+    size_t TextIndexOf(int row) const;
 
     PhoneSession& m_session;
     PictureDecoder& m_decoder;
     LoaderJob m_job;
+    FetchOrder m_order;  // the thumbnail run's items, on screen first
     std::thread m_thread;
     LoaderOutcome m_outcome = LoaderOutcome::Stopped;  // written by the run, read after Wait
 };

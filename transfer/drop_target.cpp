@@ -13,6 +13,7 @@
 #include "phone/java_slots.h"
 #include "platform/named_mutex.h"
 #include "session/phone_session.h"
+#include "transfer/progress_text.h"
 #include "transfer/transfer_dlg.h"
 
 namespace {
@@ -200,7 +201,13 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
         m_owner.ReportPhoneStopped(dialog->FailureText());
         return true;
     }
+    const int arrived = dialog->Arrived();
+    const int failed = static_cast<int>(dialog->FailedFiles().size());
     dialog.reset();
     m_owner.ShowCategory(category);
+    const char* folder = FolderOfCategory(category);
+    m_owner.ReportTransferDone(DescribeOutcome(
+        QStringLiteral("Uploaded"), arrived,
+        folder ? QString::fromLatin1(folder) : QStringLiteral("the custom tones"), failed));
     return true;
 }

@@ -41,6 +41,32 @@ QString DescribeProgress(uint64_t done, uint64_t total, double bytesPerSecond) {
     return text;
 }
 
+QString DescribeBatch(uint64_t done, uint64_t total, bool totalKnown, double bytesPerSecond) {
+    QString text = QStringLiteral("Batch: %1").arg(DescribeSize(done));
+    if (total == 0) return text;
+    text += QStringLiteral(" of %1").arg(DescribeSize(total));
+    if (!totalKnown) text += QStringLiteral(" so far");
+    if (bytesPerSecond <= 0) return text;
+    text += QStringLiteral(", %1/s").arg(DescribeRate(static_cast<uint64_t>(bytesPerSecond)));
+    int left = SecondsLeft(done, total, bytesPerSecond);
+    if (left > 0) {
+        const QString leftText =
+            totalKnown ? QStringLiteral(", %1 left") : QStringLiteral(", at least %1 left");
+        text += leftText.arg(DescribeTime(left));
+    }
+    return text;
+}
+
+QString DescribeOutcome(const QString& did, int files, const QString& place, int failed) {
+    QString text = QStringLiteral("%1 %2 %3 to %4")
+                       .arg(did)
+                       .arg(files)
+                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                       .arg(place);
+    if (failed > 0) text += QStringLiteral(", %1 failed").arg(failed);
+    return text;
+}
+
 QString StoppingText(const QString& name, int secondsLeft) {
     if (secondsLeft < 0) return QStringLiteral("Stopping after %1").arg(name);
     return QStringLiteral("Stopping after %1 (about %2 s)").arg(name).arg(secondsLeft);

@@ -44,6 +44,9 @@ int CTransferDlg::BatchBarValue() const {
 QString CTransferDlg::DetailText() const {
     return m_ui->bytesLabel->text();
 }
+QString CTransferDlg::BatchText() const {
+    return m_ui->batchLabel->text();
+}
 
 int CTransferDlg::DoModal() {
     if (!OnInitDialog()) return 0;
@@ -98,6 +101,9 @@ void CTransferDlg::ShowProgress(const TransferProgress& progress) {
     m_ui->bytesLabel->setText(
         Cancelled() ? StoppingText(m_currentName, m_secondsLeft)
                     : DescribeProgress(progress.done, progress.total, progress.bytesPerSecond));
+    m_ui->batchLabel->setText(DescribeBatch(progress.batchDone, progress.batchTotal,
+                                            progress.batchTotalKnown,
+                                            progress.batchBytesPerSecond));
 }
 
 const QStringList& CTransferDlg::FailedFiles() const {

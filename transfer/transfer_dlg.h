@@ -63,6 +63,8 @@ class CTransferDlg : public QDialog {
     // After DoModal: what the batch did.
     bool Cancelled() const { return m_worker && m_worker->CancelRequested(); }
     const QStringList& FailedFiles() const;
+    // After an upload: the files the phone took whole.
+    int Arrived() const { return m_worker ? m_worker->Arrived() : 0; }
     // After a download: whether path i of the name list was written whole.
     bool Downloaded(int i) const { return m_worker && m_worker->Downloaded(i); }
     // After DoModal: the phone stopped answering and the batch ended there. DoModal then
@@ -77,6 +79,9 @@ class CTransferDlg : public QDialog {
     // The bytes done of the file's total, the rate and the time left; after Cancel, what is
     // still to come before the batch stops.
     QString DetailText() const;
+    // The whole batch's bytes done of its total (a download: of the sizes known so far), its
+    // rate and its time left.
+    QString BatchText() const;
 
   protected:
     virtual bool OnInitDialog();

@@ -59,6 +59,7 @@ void TransferWorker::Wait() {
 }
 
 void TransferWorker::Run() {
+    m_batchStart = std::chrono::steady_clock::now();
     {
         platform::NamedLock thumb(m_session.LockThumb());
         if (m_job.download) {
@@ -75,6 +76,7 @@ void TransferWorker::ShowFile(const QString& name, int index, int count) {
     m_fileCount = count;
     m_fileStart = std::chrono::steady_clock::now();
     m_lastShown = {};
+    m_fileDone = 0;
     {
         std::lock_guard<std::mutex> lock(m_shownMutex);
         m_shown = false;
@@ -98,6 +100,7 @@ int TransferWorker::BatchPercent(uint64_t done, uint64_t total) const {
 void TransferWorker::ShowBytes(uint64_t done, uint64_t total) {
     using namespace std::chrono;
     auto now = steady_clock::now();
+    m_fileDone = done;
     bool last = total > 0 && done >= total;
     if (!last && now - m_lastShown < milliseconds(100)) return;
     m_lastShown = now;
@@ -108,7 +111,24 @@ void TransferWorker::ShowBytes(uint64_t done, uint64_t total) {
     // The first tenth of a second says too little about the line to promise a time.
     progress.bytesPerSecond = seconds > 0.1 && done > 0 ? done / seconds : 0.0;
     progress.batchPercent = BatchPercent(done, total);
+    FillBatch(done, total, &progress);
     emit Progress(progress);
+}
+
+void TransferWorker::FillBatch(uint64_t done, uint64_t total, TransferProgress* progress) const {
+    using namespace std::chrono;
+    if (m_job.download) {
+        progress->batchDone = m_fetched + done;
+        progress->batchTotal = m_fetched + total;
+        progress->batchTotalKnown = total > 0 && m_fileIndex + 1 >= m_fileCount;
+    } else {
+        progress->batchDone = std::min(m_batchDone + done, m_batchTotal);
+        progress->batchTotal = m_batchTotal;
+    }
+    double seconds = duration<double>(steady_clock::now() - m_batchStart).count();
+    if (seconds > 0.1 && progress->batchDone > 0) {
+        progress->batchBytesPerSecond = progress->batchDone / seconds;
+    }
 }
 
 void TransferWorker::FailRest(const QStringList& names, int from) {
@@ -161,6 +181,7 @@ void TransferWorker::UploadBatch() {
                                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             if (!StoppedAnswering(result)) m_link.Ping();
         }
+        if (result == LinkResult::Ok) ++m_arrived;
         if (result != LinkResult::Ok) m_failed.append(fileName);
         // The phone makes a new thumbnail for the new picture (also after a broken upload).
         m_session.Thumbnails().Forget(m_job.phoneFolder, QByteArray::fromStdString(phoneName));
@@ -233,6 +254,7 @@ void TransferWorker::DownloadBatch() {
                 [this](uint64_t done, uint64_t total) { ShowBytes(done, total); });
             if (!StoppedAnswering(download.result)) m_link.Ping();
         }
+        m_fetched += download.result == LinkResult::Ok ? download.bytes.size() : m_fileDone;
         bool whole = download.result == LinkResult::Ok && local.Commit(download.bytes, &why);
         m_downloaded[i] = whole;
         if (whole) written.Wrote(localPath);

@@ -51,6 +51,12 @@ struct TransferProgress {
     uint64_t total = 0;         // 0: not known yet
     double bytesPerSecond = 0;  // 0: not known yet (the first tenth of a second)
     int batchPercent = 0;       // the batch bar's value with these bytes
+    // The whole batch: bytes moved (failed files' bytes included) of its total; a download
+    // knows only the sizes of the files it has begun (batchTotalKnown false until the last).
+    uint64_t batchDone = 0;
+    uint64_t batchTotal = 0;
+    bool batchTotalKnown = true;
+    double batchBytesPerSecond = 0;  // since the batch began; 0 until that says something
 };
 
 class TransferWorker : public QObject {
@@ -80,6 +86,8 @@ class TransferWorker : public QObject {
     bool Downloaded(int i) const { return i >= 0 && i < m_downloaded.size() && m_downloaded[i]; }
     // After Finished: the phone stopped answering, and the batch ended there.
     bool PhoneStopped() const { return m_phoneStopped; }
+    // After an upload's Finished: the files the phone took whole.
+    int Arrived() const { return m_arrived; }
 
   signals:
     // File index of count starts; name as the dialog shows it.
@@ -99,6 +107,8 @@ class TransferWorker : public QObject {
     void ShowFile(const QString& name, int index, int count);
     void ShowBytes(uint64_t done, uint64_t total);
     int BatchPercent(uint64_t done, uint64_t total) const;
+    // The batch's bytes, total and rate with the file under way at done of total.
+    void FillBatch(uint64_t done, uint64_t total, TransferProgress* progress) const;
     // The batch ends at a file the phone stopped answering during: that file and the rest
     // are failed.
     void FailRest(const QStringList& names, int from);
@@ -117,11 +127,15 @@ class TransferWorker : public QObject {
     QStringList m_failed;
     QList<bool> m_downloaded;
     bool m_phoneStopped = false;
+    int m_arrived = 0;
     // The run's own: where the batch stands.
     int m_fileIndex = 0;
     int m_fileCount = 1;
     uint64_t m_batchDone = 0;   // upload: bytes of the files before this one
     uint64_t m_batchTotal = 0;  // upload: bytes of every readable file; download: not known
+    uint64_t m_fileDone = 0;    // download: the file under way's bytes so far
+    uint64_t m_fetched = 0;     // download: bytes of the files before this one
+    std::chrono::steady_clock::time_point m_batchStart;
     std::chrono::steady_clock::time_point m_fileStart;
     std::chrono::steady_clock::time_point m_lastShown;
 };

@@ -271,16 +271,18 @@ class FileActionsTest : public QObject {
             if (list->ItemText(i) == "a.jpg" || list->ItemText(i) == "big.jpg") rows.append(i);
         }
         Select(rows);
-        QStringList details;
+        QStringList details, batchTexts;
         QList<int> batches;
         m_dialog->Session().SetTransferObserver([&](CTransferDlg& dlg) {
             // Before the first reply nothing is known about the file's size.
             details.append(dlg.DetailText());
             batches.append(dlg.BatchBarValue());
+            batchTexts.append(dlg.BatchText());
             if (details.size() > 1) return;
-            connect(&dlg, &QDialog::finished, &dlg, [&details, &batches, &dlg] {
+            connect(&dlg, &QDialog::finished, &dlg, [&details, &batches, &batchTexts, &dlg] {
                 details.append(dlg.DetailText());
                 batches.append(dlg.BatchBarValue());
+                batchTexts.append(dlg.BatchText());
             });
         });
         m_dialog->Actions()->SaveTo()->trigger();
@@ -292,10 +294,43 @@ class FileActionsTest : public QObject {
         QVERIFY2(details[2].startsWith("8.8 KB of 8.8 KB"), qPrintable(details[2]));
         // Each file weighs the same until its size is known: the second starts half-way.
         QCOMPARE(batches, (QList<int>{0, 50, 100}));
+        // The batch's bytes are those known so far until the last file's size has come.
+        QCOMPARE(batchTexts[0], QString());
+        QVERIFY2(batchTexts[1].startsWith("Batch: 6 bytes of 6 bytes so far"),
+                 qPrintable(batchTexts[1]));
+        QVERIFY2(batchTexts[2].startsWith("Batch: 8.8 KB of 8.8 KB"), qPrintable(batchTexts[2]));
+        QVERIFY2(!batchTexts[2].contains("so far"), qPrintable(batchTexts[2]));
     }
 
     // "NAME.part" is an ordinary name on the phone and in the user's folder: each file of the
     // phone arrives, and the user's own file stays.
+    // A transfer over before its window can be read still says what it did in the status bar.
+    void aShortTransferSaysWhatItDidInTheStatusBar() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_local->path()));
+        QVERIFY(QDir(m_local->path()).mkdir("Pictures"));
+        m_chosenFolder = m_local->filePath("Pictures");
+        Select({0, 1});
+        m_dialog->Actions()->SaveTo()->trigger();
+        qputenv("HOME", home);
+        QVERIFY2(m_dialog->StatusText().endsWith(" | Saved 2 files to ~/Pictures"),
+                 qPrintable(m_dialog->StatusText()));
+        Write(m_local->filePath("new.jpg"), "new-bytes");
+        Write(m_local->filePath("empty.jpg"), "");  // the phone takes no empty file
+        m_chosenFiles = {m_local->filePath("new.jpg"), m_local->filePath("empty.jpg")};
+        BoxAnswerer answerer;
+        m_dialog->Actions()->Upload()->trigger();
+        QCOMPARE(answerer.texts.size(), 1);
+        QTRY_COMPARE(m_dialog->FileList()->count(), 4);
+        QVERIFY2(m_dialog->StatusText().endsWith(" | Uploaded 1 file to Images, 1 failed"),
+                 qPrintable(m_dialog->StatusText()));
+        // Another view: the status is about that view again.
+        m_dialog->FileList()->ShowCategory(Audios);
+        QVERIFY2(!m_dialog->StatusText().contains("Uploaded"), qPrintable(m_dialog->StatusText()));
+    }
+
     void saveToBesideFilesNamedLikePartialFiles() {
         QVERIFY(Start({{"Audios/a.mid", "MThd-a"},
                        {"Audios/a.mid.part", "the phone's .part"},
@@ -493,9 +528,10 @@ class FileActionsTest : public QObject {
         const uint64_t beforeUpload = m_dialog->Session().Thumbnails().Fetches();
         // The view shown after the upload ends its loader before the visit: a thumbnail given up
         // part-way would be asked for again.
-        QVERIFY(WaitForLoader(*list, [&] { m_dialog->Actions()->Upload()->trigger(); }, kWait));
+        QVERIFY(WaitForLoader(
+            *list, [&] { m_dialog->Actions()->Upload()->trigger(); }, kWait));
         QCOMPARE(Read(Phone("Images/a.jpg")), QByteArray("new-a"));
-        // The uploaded name only, fetched by the view shown after the upload or by the visit.
+        // The uploaded name only, fetched by the view shown after the upload.
         QVERIFY(visitImages() >= 0);
         QCOMPARE(int(m_dialog->Session().Thumbnails().Fetches() - beforeUpload), 1);
 

@@ -80,7 +80,7 @@ class MainDialogTest : public QObject {
         auto restore = qScopeGuard([] { qunsetenv("ZORVAK_SYSTEM_ROOT"); });
 
         CMainDlg dialog;
-        auto* worker = dialog.findChild<ConnectionWorker*>();
+        ConnectionWorker* worker = &dialog.Session().Connection();
         QVERIFY(worker);
         QSignalSpy searched(worker, &ConnectionWorker::FindPhoneFinished);
         QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("find_phone")),

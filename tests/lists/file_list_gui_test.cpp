@@ -1,6 +1,7 @@
 // The file list's views and its background loaders against zorvak-phonesim.
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +74,65 @@ QList<StoreFile> ManyPictures(int count) {
     files.append(StoreFile{"Videos/Thumbnails/v.3gp.jpg", MakeJpeg(50, 50, Qt::magenta)});
     return files;
 }
+
+// Pictures told apart by their thumbnails' widths: item i's is 8 + i pixels wide.
+QList<StoreFile> PicturesByWidth(int count) {
+    QList<StoreFile> files;
+    for (int i = 0; i < count; ++i) {
+        QString name = QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        files.append(StoreFile{"Images/" + name, "jpg"});
+        files.append(StoreFile{"Images/Thumbnails/" + name + ".jpg", MakeJpeg(8 + i, 8, Qt::cyan)});
+    }
+    return files;
+}
+
+// The items whose cells the list shows now, in list order.
+QList<int> ItemsOnScreen(const CFileListCtrl& list) {
+    QList<int> shown;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.visualItemRect(list.item(i)).intersects(list.viewport()->rect())) shown << i;
+    }
+    return shown;
+}
+
+// Decodes as the window does and notes, in order, which item each thumbnail was; holds the
+// first decode until Open, so that a test can scroll while the first request is under way.
+class RecordingDecode {
+  public:
+    PictureDecoder::DecodeFunction Function() {
+        return [this](const uint8_t* bytes, size_t count, QSize fitInto,
+                      const DecodeAbandoned& abandoned) {
+            std::unique_lock<std::mutex> held(m_mutex);
+            m_items << DecodePhonePicture(bytes, count).width() - 8;
+            if (m_items.size() == 1) {
+                m_changed.notify_all();
+                // Bounded only so that a fault fails the test instead of hanging it.
+                m_changed.wait_for(held, std::chrono::seconds(30), [this] { return m_open; });
+            }
+            held.unlock();
+            return DecodePhonePicture(bytes, count, fitInto, abandoned);
+        };
+    }
+    bool Entered() {
+        std::lock_guard<std::mutex> held(m_mutex);
+        return !m_items.isEmpty();
+    }
+    void Open() {
+        std::lock_guard<std::mutex> held(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    QList<int> Items() {
+        std::lock_guard<std::mutex> held(m_mutex);
+        return m_items;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    QList<int> m_items;
+};
 
 int ThumbnailsShown(const CFileListCtrl& list) {
     int shown = 0;
@@ -520,6 +580,65 @@ class FileListGuiTest : public QObject {
         QCOMPARE(finished[0][0].value<LoaderOutcome>(), LoaderOutcome::PhoneStopped);
         QCOMPARE(stopped.count(), 1);
         QVERIFY(ThumbnailsShown(*m_list) < 40);
+    }
+
+    // A view scrolled to its end right after it opens: the thumbnails on screen are asked for
+    // before the ones above them, the rest follow in list order, and none is asked for twice.
+    void thumbnailsOnScreenComeFirst() {
+        constexpr int kPictures = 60;
+        RecordingDecode decode;
+        if (!Connect(PicturesByWidth(kPictures), kPaced, decode.Function())) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        m_list->resize(420, 320);
+        m_list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+        const uint64_t fetches = m_session->Thumbnails().Fetches();
+        QSignalSpy finished(m_list.get(), &CFileListCtrl::LoaderFinished);
+        m_list->ShowCategory(Images);
+        QTRY_VERIFY_WITH_TIMEOUT(decode.Entered(), kWait);
+        m_list->scrollToBottom();
+        const QList<int> onScreen = ItemsOnScreen(*m_list);
+        QVERIFY(!onScreen.isEmpty() && onScreen.size() < kPictures / 2);
+        QVERIFY(onScreen.contains(kPictures - 1));
+        decode.Open();
+        QVERIFY(finished.wait(kWait));
+        QCOMPARE(ThumbnailsShown(*m_list), kPictures);
+        QCOMPARE(m_session->Thumbnails().Fetches(), fetches + kPictures);
+        // Item 0 was under way before the scroll.
+        QList<int> expected{0};
+        expected += onScreen;
+        for (int i = 1; i < kPictures; ++i) {
+            if (!onScreen.contains(i)) expected << i;
+        }
+        QCOMPARE(decode.Items(), expected);
+    }
+
+    // Scrolled back and forth several times for every thumbnail that arrives: every one still
+    // arrives, each asked for once.
+    void scrollingBackAndForthLosesAndRepeatsNothing() {
+        constexpr int kPictures = 60;
+        if (!Connect(PicturesByWidth(kPictures), kPaced)) QSKIP("zorvak-phonesim is not available");
+        m_list->resize(420, 320);
+        m_list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+        const uint64_t fetches = m_session->Thumbnails().Fetches();
+        QSignalSpy finished(m_list.get(), &CFileListCtrl::LoaderFinished);
+        int turn = 0;
+        QMetaObject::Connection scrolling =
+            connect(m_list.get(), &CFileListCtrl::LoaderProgress, m_list.get(), [this, &turn] {
+                QScrollBar* bar = m_list->verticalScrollBar();
+                for (int k = 0; k < 5; ++k, ++turn) {
+                    bar->setValue(turn % 2 ? bar->maximum() - turn % 7 : turn % 11);
+                }
+            });
+        m_list->ShowCategory(Images);
+        bool ended = finished.wait(kWait);
+        disconnect(scrolling);
+        QVERIFY(ended);
+        QVERIFY(turn > kPictures);
+        QCOMPARE(ThumbnailsShown(*m_list), kPictures);
+        QCOMPARE(m_session->Thumbnails().Fetches(), fetches + kPictures);
     }
 
     void emptyFolderShowsNothing() {

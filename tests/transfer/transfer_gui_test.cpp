@@ -71,7 +71,8 @@ QByteArray Pattern(int size, int seed) {
 // Answers every message box with one button and keeps what each said.
 class StandardBoxAnswerer {
   public:
-    explicit StandardBoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok) : m_answer(answer) {
+    explicit StandardBoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok)
+        : m_answer(answer) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start(20);
     }
@@ -206,7 +207,11 @@ class TransferGuiTest : public QObject {
         QStringList files = {Local("one.bin", Pattern(9000, 1)), Local("two.bin", Pattern(10, 2)),
                              Local("three.bin", QByteArray())};
         StandardBoxAnswerer boxes;
+        QSignalSpy done(m_list.get(), &CFileListCtrl::TransferDone);
         QVERIFY(Drop(files, QPoint(20, 20)));
+        // Said for the status bar as well, once the window is gone.
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done[0][0].toString(), QString("Uploaded 2 files to %1, 1 failed").arg(folder));
         // No request makes an empty file on the phone: it is reported, not taken as sent.
         QCOMPARE(boxes.texts,
                  QStringList{"These files did not reach the phone completely:\nthree.bin"});
@@ -232,15 +237,17 @@ class TransferGuiTest : public QObject {
     void theWindowEndsShowingEveryByteAndAFullBatch() {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         Show(Audios, 0);
-        QStringList details;
+        QStringList details, batchTexts;
         QList<int> batches;
         bool watching = false;
         m_session.SetTransferObserver([&](CTransferDlg& dlg) {
             if (std::exchange(watching, true)) return;
-            QObject::connect(&dlg, &QDialog::finished, &dlg, [&details, &batches, &dlg] {
-                details.append(dlg.DetailText());
-                batches.append(dlg.BatchBarValue());
-            });
+            QObject::connect(&dlg, &QDialog::finished, &dlg,
+                             [&details, &batches, &batchTexts, &dlg] {
+                                 details.append(dlg.DetailText());
+                                 batches.append(dlg.BatchBarValue());
+                                 batchTexts.append(dlg.BatchText());
+                             });
         });
         QVERIFY(
             Drop({Local("big.mid", Pattern(9000, 5)), Local("small.mid", "s")}, QPoint(20, 20)));
@@ -251,6 +258,9 @@ class TransferGuiTest : public QObject {
         QCOMPARE(details.size(), 1);
         QVERIFY2(details[0].startsWith("1 byte of 1 byte"), qPrintable(details[0]));
         QCOMPARE(batches, QList<int>{100});
+        // The batch's line counts both files: 9000 and 1 bytes, all of them known beforehand.
+        QVERIFY2(batchTexts[0].startsWith("Batch: 8.8 KB of 8.8 KB"), qPrintable(batchTexts[0]));
+        QVERIFY2(!batchTexts[0].contains("so far"), qPrintable(batchTexts[0]));
     }
 
     void skipsFoldersAndUnreadableFilesButCountsThem() {
