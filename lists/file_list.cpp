@@ -93,7 +93,7 @@ void CFileListCtrl::InitFileList(const DropTargetFactory& factory) {
     if (factory) {
         m_dropTarget = factory(*this);
         if (!m_dropTarget) {
-            QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+            QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationName(),
                             QStringLiteral("Error Registering Drop Target"), QMessageBox::Ok, this);
             box.exec();
         }
@@ -397,5 +397,8 @@ void CFileListCtrl::dropEvent(QDropEvent* event) {
 }
 
 void CFileListCtrl::startDrag(Qt::DropActions) {
+    // Only ever from a real press: Qt's Wayland client fails on a drag with no input event
+    // behind it.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
     if (m_beginDrag) m_beginDrag();
 }

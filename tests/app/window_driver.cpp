@@ -1,0 +1,118 @@
+// Runs the window as the program does (CMainApp::InitInstance) on whatever platform Qt is given
+// and drives it as a user would: connects to the port, clicks a category, waits for its items,
+// optionally saves a picture of the window, then closes it. For the checks that need a real
+// display server (Wayland, the accessibility bus, screenshots in a theme), which run it from
+// scripts.
+//   window_driver PORT [--category N] [--screenshot FILE] [--hold-until FILE]
+// Prints "platform NAME", "connected 0|1", "view N items" and "closed"; exits 0 when the window
+// connected, showed the view and closed.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/main_app.h"
+#include "app/main_dialog.h"
+#include "lists/file_list.h"
+#include "tests/app/phone_sim_fixture.h"
+
+namespace {
+
+struct Options {
+    QString port;
+    int category = 0;
+    QString screenshot;
+    QString holdUntil;  // the window stays open until this file exists
+};
+
+Options ParseOptions(const QStringList& arguments) {
+    Options options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const QString next = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+        if (a == "--category") {
+            options.category = next.toInt();
+            ++i;
+        } else if (a == "--screenshot") {
+            options.screenshot = next;
+            ++i;
+        } else if (a == "--hold-until") {
+            options.holdUntil = next;
+            ++i;
+        } else {
+            options.port = a;
+        }
+    }
+    return options;
+}
+
+void Say(const QString& line) {
+    std::printf("%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
+CMainDlg* FindWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<CMainDlg*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// Waits for condition while the window's events run; false when it did not come in 30 s.
+bool WaitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 30000) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+void Drive(const Options& options, bool* ok) {
+    CMainDlg* dialog = FindWindow();
+    if (dialog == nullptr) {
+        QTimer::singleShot(50, [options, ok] { Drive(options, ok); });
+        return;
+    }
+    Say(QStringLiteral("platform %1").arg(QGuiApplication::platformName()));
+    QTest::qWaitForWindowExposed(dialog, 10000);
+    ClickConnect(*dialog, options.port);
+    Say(QStringLiteral("connected %1").arg(dialog->IsConnected() ? 1 : 0));
+    if (dialog->IsConnected()) {
+        auto* categories = dialog->findChild<QListWidget*>(QStringLiteral("categories_1002"));
+        ClickItem(categories, options.category);
+        CFileListCtrl* files = dialog->FileList();
+        const bool shown =
+            WaitFor([files] { return files->count() > 0 && files->GetCategory() >= 0; });
+        Say(QStringLiteral("view %1 items").arg(files->count()));
+        *ok = shown;
+        if (!options.screenshot.isEmpty()) {
+            QTest::qWait(300);
+            dialog->grab().save(options.screenshot);
+        }
+    }
+    if (!options.holdUntil.isEmpty()) {
+        Say(QStringLiteral("holding"));
+        WaitFor([&] { return QFileInfo::exists(options.holdUntil); });
+    }
+    dialog->done(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CMainApp app(argc, argv);
+    const Options options = ParseOptions(app.arguments());
+    bool ok = false;
+    QTimer::singleShot(0, [&] { Drive(options, &ok); });
+    app.InitInstance(QString());
+    Say(QStringLiteral("closed"));
+    return ok ? 0 : 1;
+}
