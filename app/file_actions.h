@@ -57,14 +57,19 @@ class FileActions : public QObject {
     // A file fetched by Open has been handed to the desktop.
     void Opened(const QString& path);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void ShowMenuAtCurrentItem();
     void OnSaveTo();
     void OnUpload();
     void OnOpen();
     void OnDelete();
     void OnRefresh();
     void Tell(const QString& caption, const QString& text);
-    QAction* Make(const QString& text, const QKeySequence& key, void (FileActions::*slot)());
+    // text: the English text, translated here.
+    QAction* Make(const char* text, const QKeySequence& key, void (FileActions::*slot)());
 
     QWidget& m_window;
     CFileListCtrl& m_list;

@@ -27,8 +27,7 @@ bool IsEnglish(const QString& language) {
 
 }  // namespace
 
-bool LoadWindowTranslation(QTranslator& translator, const QLocale& locale,
-                           const QString& folder) {
+bool LoadWindowTranslation(QTranslator& translator, const QLocale& locale, const QString& folder) {
     for (QString language : locale.uiLanguages()) {
         if (IsEnglish(language)) return false;
         language.replace(QLatin1Char('-'), QLatin1Char('_'));
@@ -78,8 +77,8 @@ bool CMainApp::InitInstance(const QString& portName) {
     InitImageLibrary();
     CreateUiLocks();
     if (!InitDragAndDrop()) {
-        QMessageBox box(QMessageBox::NoIcon, applicationName(),
-                        QStringLiteral("Ole initialisation error"), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::NoIcon, applicationName(), tr("Ole initialisation error"),
+                        QMessageBox::Ok);
         box.exec();
         return false;
     }

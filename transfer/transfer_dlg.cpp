@@ -1,6 +1,7 @@
 #include "transfer/transfer_dlg.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "link/phone_link.h"
@@ -90,7 +91,8 @@ void CTransferDlg::closeEvent(QCloseEvent* event) {
 
 void CTransferDlg::ShowFile(const QString& name, int index, int count, int batchPercent) {
     m_ui->nameEdit1014->setText(name);
-    m_ui->statusEdit1015->setText(QString::asprintf("File %d of %d", index + 1, count));
+    m_ui->statusEdit1015->setText(
+        QCoreApplication::translate("Transfer", "File %1 of %2").arg(index + 1).arg(count));
     m_ui->batchBar1011->setValue(batchPercent);
     m_ui->fileBar1010->setValue(0);
     m_currentName = name;
@@ -121,8 +123,10 @@ const QStringList& CTransferDlg::FailedFiles() const {
 QString CTransferDlg::FailureText() const {
     if (FailedFiles().isEmpty()) return QString();
     QString text = m_job.download
-                       ? QStringLiteral("These files could not be downloaded from the phone:\n")
-                       : QStringLiteral("These files did not reach the phone completely:\n");
+                       ? QCoreApplication::translate(
+                             "Transfer", "These files could not be downloaded from the phone:\n")
+                       : QCoreApplication::translate(
+                             "Transfer", "These files did not reach the phone completely:\n");
     return text + FailedFiles().join(u'\n');
 }
 

@@ -42,13 +42,17 @@ QList<Message> ReadTs(const QString& path) {
         if (name == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (name == QLatin1String("message")) {
-            message = Message{context, {}, {}, xml.attributes().value("numerus") == "yes"};
+            message =
+                Message{context,
+                        {},
+                        {},
+                        xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes")};
         } else if (name == QLatin1String("source")) {
             message.source = xml.readElementText();
         } else if (name == QLatin1String("comment")) {
             message.comment = xml.readElementText();
         } else if (name == QLatin1String("translation")) {
-            message.finished = xml.attributes().value("type").isEmpty();
+            message.finished = xml.attributes().value(QLatin1String("type")).isEmpty();
             if (!message.numerus) message.translations << xml.readElementText();
         } else if (name == QLatin1String("numerusform")) {
             message.translations << xml.readElementText();
@@ -105,8 +109,8 @@ TEST_P(TranslationTest, EveryTextIsTranslatedWithItsPlaceholdersAndPluralForms) 
                 expected.remove(QStringLiteral("%n"));
                 got.remove(QStringLiteral("%n"));
             }
-            EXPECT_EQ(got, expected) << "placeholders differ: " << qPrintable(where) << " -> "
-                                     << qPrintable(text);
+            EXPECT_EQ(got, expected)
+                << "placeholders differ: " << qPrintable(where) << " -> " << qPrintable(text);
             EXPECT_EQ(HasMnemonic(text), HasMnemonic(m.source))
                 << "mnemonic: " << qPrintable(where) << " -> " << qPrintable(text);
         }
@@ -147,17 +151,20 @@ TEST_P(LocaleChoice, PicksTheUsersLanguageOrEnglish) {
     QTranslator translator;
     EXPECT_EQ(LoadWindowTranslation(translator, QLocale(QLatin1String(c.locale))), c.translated);
     const QString text = translator.translate("CMainDlg", "&Connect");
-    EXPECT_EQ(text.isEmpty() ? QStringLiteral("&Connect") : text, QString::fromUtf8(c.expectedConnect));
+    EXPECT_EQ(text.isEmpty() ? QStringLiteral("&Connect") : text,
+              QString::fromUtf8(c.expectedConnect));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleChoice,
-    testing::Values(LocaleCase{"de_DE", true, "&Verbinden"}, LocaleCase{"de_AT", true, "&Verbinden"},
+    testing::Values(LocaleCase{"de_DE", true, "&Verbinden"},
+                    LocaleCase{"de_AT", true, "&Verbinden"},
                     LocaleCase{"fr_FR", true, "&Connecter"}, LocaleCase{"es_ES", true, "&Conectar"},
                     LocaleCase{"pt_BR", true, "&Conectar"},
-                    LocaleCase{"ru_RU", true, "&Подключить"}, LocaleCase{"en_US", false, "&Connect"},
-                    LocaleCase{"en_GB", false, "&Connect"}, LocaleCase{"C", false, "&Connect"},
-                    LocaleCase{"ja_JP", false, "&Connect"}, LocaleCase{"sw_KE", false, "&Connect"}),
+                    LocaleCase{"ru_RU", true, "&Подключить"},
+                    LocaleCase{"en_US", false, "&Connect"}, LocaleCase{"en_GB", false, "&Connect"},
+                    LocaleCase{"C", false, "&Connect"}, LocaleCase{"ja_JP", false, "&Connect"},
+                    LocaleCase{"sw_KE", false, "&Connect"}),
     [](const auto& info) { return std::string(info.param.locale); });
 
 // A broken file must never leave the window without text: it is refused, or whatever it lacks

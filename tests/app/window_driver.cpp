@@ -4,8 +4,12 @@
 // display server (Wayland, the accessibility bus, screenshots in a theme), which run it from
 // scripts.
 //   window_driver PORT [--category N] [--screenshot FILE] [--hold-until FILE]
-// Prints "platform NAME", "connected 0|1", "view N items" and "closed"; exits 0 when the window
-// connected, showed the view and closed.
+//                 [--upload FILE] [--upload-missing PATH]
+// --hold-until keeps the window open on the view until FILE exists; --upload then uploads FILE
+// through Upload... (the transfer window runs until it is done), --upload-missing tries a path
+// that cannot be read (a message box says so until someone closes it).
+// Prints "platform NAME", "connected 0|1", "view N items", "uploaded" and "closed"; exits 0 when
+// the window connected, showed the view and closed.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,6 +19,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/file_actions.h"
 #include "app/main_app.h"
 #include "app/main_dialog.h"
 #include "lists/file_list.h"
@@ -27,6 +32,8 @@ struct Options {
     int category = 0;
     QString screenshot;
     QString holdUntil;  // the window stays open until this file exists
+    QString upload;
+    QString uploadMissing;
 };
 
 Options ParseOptions(const QStringList& arguments) {
@@ -42,6 +49,12 @@ Options ParseOptions(const QStringList& arguments) {
             ++i;
         } else if (a == "--hold-until") {
             options.holdUntil = next;
+            ++i;
+        } else if (a == "--upload") {
+            options.upload = next;
+            ++i;
+        } else if (a == "--upload-missing") {
+            options.uploadMissing = next;
             ++i;
         } else {
             options.port = a;
@@ -101,6 +114,14 @@ void Drive(const Options& options, bool* ok) {
     if (!options.holdUntil.isEmpty()) {
         Say(QStringLiteral("holding"));
         WaitFor([&] { return QFileInfo::exists(options.holdUntil); });
+    }
+    FileActions* actions = dialog->Actions();
+    QAction* upload = dialog->findChild<QAction*>(QStringLiteral("Upload..."));
+    for (const QString& file : {options.upload, options.uploadMissing}) {
+        if (file.isEmpty() || upload == nullptr) continue;
+        actions->chooseFiles = [file](QWidget*) { return QStringList{file}; };
+        upload->trigger();
+        Say(QStringLiteral("uploaded %1").arg(file));
     }
     dialog->done(0);
 }
