@@ -244,11 +244,10 @@ void CMainDlg::ShowStatus(const QString& text) {
 }
 
 void CMainDlg::ShowAbout() {
-    // The caption's release and the build's version, so that the two agree.
+    // The build's version with the caption's release under it, so that the two agree.
     QMessageBox::about(this, tr("About Zorvak"),
-                       QStringLiteral("<b>%1</b><p>%2</p><p>%3</p>")
-                           .arg(windowTitle().toHtmlEscaped(),
-                                tr("Version %1").arg(QStringLiteral(ZORVAK_VERSION)),
+                       QStringLiteral("<b>Zorvak %1</b><p>%2</p><p>%3</p>")
+                           .arg(QStringLiteral(ZORVAK_VERSION), windowTitle().toHtmlEscaped(),
                                 tr("A file manager for mobile phones on a serial cable: "
                                    "pictures, sounds, videos, Java applications and custom "
                                    "tones.")));

@@ -201,10 +201,6 @@ Zorvak sollte Anwendungen nur löschen, wenn das Handy es nicht kann.</translati
         <translation>Über Zorvak</translation>
     </message>
     <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
-    </message>
-    <message>
         <source>A file manager for mobile phones on a serial cable: pictures, sounds, videos, Java applications and custom tones.</source>
         <translation>Ein Dateimanager für Handys an einem seriellen Kabel: Bilder, Töne, Videos, Java-Anwendungen und eigene Töne.</translation>
     </message>

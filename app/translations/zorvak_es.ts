@@ -201,10 +201,6 @@ Use Zorvak para eliminar aplicaciones solo si el teléfono no puede hacerlo.</tr
         <translation>Acerca de Zorvak</translation>
     </message>
     <message>
-        <source>Version %1</source>
-        <translation>Versión %1</translation>
-    </message>
-    <message>
         <source>A file manager for mobile phones on a serial cable: pictures, sounds, videos, Java applications and custom tones.</source>
         <translation>Un gestor de archivos para teléfonos móviles con cable serie: imágenes, sonidos, vídeos, aplicaciones Java y tonos personalizados.</translation>
     </message>

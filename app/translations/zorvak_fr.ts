@@ -201,10 +201,6 @@ N&apos;utilisez Zorvak pour supprimer des applications que si le téléphone ne 
         <translation>À propos de Zorvak</translation>
     </message>
     <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
-    </message>
-    <message>
         <source>A file manager for mobile phones on a serial cable: pictures, sounds, videos, Java applications and custom tones.</source>
         <translation>Un gestionnaire de fichiers pour téléphones portables sur câble série : images, sons, vidéos, applications Java et sonneries personnalisées.</translation>
     </message>

@@ -201,10 +201,6 @@ Use o Zorvak para excluir aplicativos somente se o celular não conseguir.</tran
         <translation>Sobre o Zorvak</translation>
     </message>
     <message>
-        <source>Version %1</source>
-        <translation>Versão %1</translation>
-    </message>
-    <message>
         <source>A file manager for mobile phones on a serial cable: pictures, sounds, videos, Java applications and custom tones.</source>
         <translation>Um gerenciador de arquivos para celulares com cabo serial: imagens, sons, vídeos, aplicativos Java e toques personalizados.</translation>
     </message>

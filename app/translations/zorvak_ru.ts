@@ -203,10 +203,6 @@ Java-приложения рекомендуется удалять с помо�
         <translation>О программе Zorvak</translation>
     </message>
     <message>
-        <source>Version %1</source>
-        <translation>Версия %1</translation>
-    </message>
-    <message>
         <source>A file manager for mobile phones on a serial cable: pictures, sounds, videos, Java applications and custom tones.</source>
         <translation>Файловый менеджер для мобильных телефонов на последовательном кабеле: изображения, звуки, видео, Java-приложения и свои мелодии.</translation>
     </message>

@@ -3,17 +3,20 @@
 // optionally saves a picture of the window, then closes it. For the checks that need a real
 // display server (Wayland, the accessibility bus, screenshots in a theme), which run it from
 // scripts.
-//   window_driver PORT [--category N] [--screenshot FILE] [--hold-until FILE]
+//   window_driver PORT [--category N] [--screenshot FILE] [--welcome-screenshot FILE]
+//                 [--high-contrast] [--hold-until FILE]
 //                 [--upload FILE] [--upload-missing PATH]
-// --hold-until keeps the window open on the view until FILE exists; --upload then uploads FILE
-// through Upload... (the transfer window runs until it is done), --upload-missing tries a path
-// that cannot be read (a message box says so until someone closes it).
-// Prints "platform NAME", "connected 0|1", "view N items", "uploaded" and "closed"; exits 0 when
-// the window connected, showed the view and closed.
+// --high-contrast gives the application the palette of a high-contrast theme: white on black,
+// yellow highlight. --hold-until keeps the window open on the view until FILE exists; --upload then
+// uploads FILE through Upload... (the transfer window runs until it is done), --upload-missing
+// tries a path that cannot be read (a message box says so until someone closes it). Prints
+// "platform NAME", "connected 0|1", "view N items", "uploaded" and "closed"; exits 0 when the
+// window connected, showed the view and closed.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +34,8 @@ struct Options {
     QString port;
     int category = 0;
     QString screenshot;
+    QString welcomeScreenshot;  // before connecting
+    bool highContrast = false;
     QString holdUntil;  // the window stays open until this file exists
     QString upload;
     QString uploadMissing;
@@ -47,6 +52,11 @@ Options ParseOptions(const QStringList& arguments) {
         } else if (a == "--screenshot") {
             options.screenshot = next;
             ++i;
+        } else if (a == "--welcome-screenshot") {
+            options.welcomeScreenshot = next;
+            ++i;
+        } else if (a == "--high-contrast") {
+            options.highContrast = true;
         } else if (a == "--hold-until") {
             options.holdUntil = next;
             ++i;
@@ -96,6 +106,10 @@ void Drive(const Options& options, bool* ok) {
     }
     Say(QStringLiteral("platform %1").arg(QGuiApplication::platformName()));
     QTest::qWaitForWindowExposed(dialog, 10000);
+    if (!options.welcomeScreenshot.isEmpty()) {
+        QTest::qWait(300);
+        dialog->grab().save(options.welcomeScreenshot);
+    }
     ClickConnect(*dialog, options.port);
     Say(QStringLiteral("connected %1").arg(dialog->IsConnected() ? 1 : 0));
     if (dialog->IsConnected()) {
@@ -107,6 +121,8 @@ void Drive(const Options& options, bool* ok) {
         Say(QStringLiteral("view %1 items").arg(files->count()));
         *ok = shown;
         if (!options.screenshot.isEmpty()) {
+            // The keyboard's place shows too.
+            files->setFocus(Qt::TabFocusReason);
             QTest::qWait(300);
             dialog->grab().save(options.screenshot);
         }
@@ -131,6 +147,22 @@ void Drive(const Options& options, bool* ok) {
 int main(int argc, char** argv) {
     CMainApp app(argc, argv);
     const Options options = ParseOptions(app.arguments());
+    if (options.highContrast) {
+        QPalette palette;
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button,
+                          QPalette::AlternateBase, QPalette::ToolTipBase}) {
+            palette.setColor(role, Qt::black);
+        }
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                          QPalette::ToolTipText, QPalette::BrightText}) {
+            palette.setColor(role, Qt::white);
+        }
+        palette.setColor(QPalette::Highlight, Qt::yellow);
+        palette.setColor(QPalette::HighlightedText, Qt::black);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, Qt::gray);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
+        QApplication::setPalette(palette);
+    }
     bool ok = false;
     QTimer::singleShot(0, [&] { Drive(options, &ok); });
     app.InitInstance(QString());
