@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "link/phone_link.h"
 #include "transfer/drop_file_list.h"
@@ -18,10 +19,23 @@ CTransferDlg::Observer& TestObserver() {
 
 }  // namespace
 
+namespace {
+
+// Wide enough for the caption in a window manager's title bar, beside its icon and buttons
+// (which the window cannot measure): a cut caption reads "File Transfer...ess".
+void MakeRoomForTitle(QDialog& dialog) {
+    constexpr int kTitleBarExtras = 160;
+    const int titleWidth = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), titleWidth + kTitleBarExtras));
+}
+
+}  // namespace
+
 CTransferDlg::CTransferDlg(const QStringList& droppedFiles, std::optional<int> javaSlot,
                            QWidget* parent)
     : QDialog(parent), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
+    MakeRoomForTitle(*this);
     m_job.javaSlot = javaSlot;
     m_job.uploads = droppedFiles;
 }
@@ -29,6 +43,7 @@ CTransferDlg::CTransferDlg(const QStringList& droppedFiles, std::optional<int> j
 CTransferDlg::CTransferDlg(CDropFileList* names, QWidget* parent)
     : QDialog(parent), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
+    MakeRoomForTitle(*this);
     m_job.download = true;
     for (int i = 0; i < names->GetPathCount(); ++i) {
         m_job.downloadPaths.append(names->GetPath(i));
