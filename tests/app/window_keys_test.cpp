@@ -3,10 +3,13 @@
 // is given, and the window's texts in English and in a translation. Against zorvak-phonesim.
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +61,7 @@ class WindowKeysTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_store;
     PhoneSim m_sim;
 
-    bool StartPhone(int audioFiles) {
+    bool StartPhone(int audioFiles, const QStringList& extra = {}) {
         m_store = std::make_unique<QTemporaryDir>();
         QList<StoreFile> files = {{"Images/", {}}, {"Videos/", {}}, {"Java/", {}}};
         for (int i = 0; i < audioFiles; ++i) {
@@ -68,7 +71,7 @@ class WindowKeysTest : public QObject {
         files.append({"Audios/song.mp3", QByteArray(500, 'p')});
         QString error;
         if (!WriteStore(m_store->path(), files) ||
-            !m_sim.Start({"--store", m_store->path()}, &error)) {
+            !m_sim.Start(QStringList{"--store", m_store->path()} + extra, &error)) {
             qWarning("%s", qPrintable(error));
             return false;
         }
@@ -167,6 +170,29 @@ class WindowKeysTest : public QObject {
         QVERIFY(tone);
         QCOMPARE(tone->data(Qt::AccessibleDescriptionRole).toString(),
                  QStringLiteral("MIDI sound"));
+    }
+
+    void altCConnectsAndLeavesThePortAsTyped() {
+        // A slow line, so that the handshake is seen running.
+        if (!StartPhone(1, {"--baud", "1200"})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* port = dialog.findChild<QComboBox*>("port_1008");
+        port->setEditText(m_sim.Port());
+        dialog.findChild<QPushButton*>("connect_1000")->setFocus();
+        QSignalSpy finished(&dialog, &CMainDlg::ConnectFinished);
+        QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
+        // While the handshake runs the port box never has the focus with its text selected
+        // for typing over.
+        QTRY_VERIFY(dialog.IsBusy());
+        QVERIFY(dialog.focusWidget() != port && dialog.focusWidget() != port->lineEdit());
+        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        QVERIFY(dialog.IsConnected());
+        QCOMPARE(dialog.focusWidget(), dialog.CategoryList());
+        QCOMPARE(port->currentText(), m_sim.Port());
+        QCOMPARE(port->lineEdit()->selectedText(), QString());
     }
 
     void keysInTheFileListGoWhereAPersonExpects() {
