@@ -217,14 +217,14 @@ QString CMainDlg::StatusText() const {
         // From the selection model: the status follows every row a view adds, and a walk over
         // the items each time would cost the square of a large folder.
         qsizetype selected = m_fileList->selectedItems().size();
-        //: Part of the status bar: the items in the view and how many of them are selected
+        //: In the status bar: the items in the view and how many of them are selected
         text += tr(" | %n items, %1 selected", nullptr, m_fileList->count()).arg(selected);
     }
     if (m_loaderDone < m_loaderTotal) {
         // On a slow line a view's pictures or names take minutes: say how far they are.
-        //: Part of the status bar while the Java applications' names are read one by one
+        //: In the status bar while the Java applications' names are read one by one
         const QString names = tr(" | reading names %1 of %2");
-        //: Part of the status bar while the pictures' thumbnails are read one by one
+        //: In the status bar while the pictures' thumbnails are read one by one
         const QString thumbnails = tr(" | reading thumbnails %1 of %2");
         text += (m_fileList->GetCategory() == Java ? names : thumbnails)
                     .arg(m_loaderDone + 1)

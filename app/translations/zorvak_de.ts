@@ -180,7 +180,7 @@ Zorvak sollte Anwendungen nur löschen, wenn das Handy es nicht kann.</translati
     </message>
     <message numerus="yes">
         <source> | %n items, %1 selected</source>
-        <extracomment>Part of the status bar: the items in the view and how many of them are selected</extracomment>
+        <extracomment>In the status bar: the items in the view and how many of them are selected</extracomment>
         <translation>
             <numerusform> | %n Element, %1 ausgewählt</numerusform>
             <numerusform> | %n Elemente, %1 ausgewählt</numerusform>
@@ -188,12 +188,12 @@ Zorvak sollte Anwendungen nur löschen, wenn das Handy es nicht kann.</translati
     </message>
     <message>
         <source> | reading names %1 of %2</source>
-        <extracomment>Part of the status bar while the Java applications&apos; names are read one by one</extracomment>
+        <extracomment>In the status bar while the Java applications&apos; names are read one by one</extracomment>
         <translation> | lese Namen %1 von %2</translation>
     </message>
     <message>
         <source> | reading thumbnails %1 of %2</source>
-        <extracomment>Part of the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
+        <extracomment>In the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
         <translation> | lese Vorschaubilder %1 von %2</translation>
     </message>
     <message>

@@ -180,7 +180,7 @@ Use Zorvak para eliminar aplicaciones solo si el teléfono no puede hacerlo.</tr
     </message>
     <message numerus="yes">
         <source> | %n items, %1 selected</source>
-        <extracomment>Part of the status bar: the items in the view and how many of them are selected</extracomment>
+        <extracomment>In the status bar: the items in the view and how many of them are selected</extracomment>
         <translation>
             <numerusform> | %n elemento, %1 seleccionados</numerusform>
             <numerusform> | %n elementos, %1 seleccionados</numerusform>
@@ -188,12 +188,12 @@ Use Zorvak para eliminar aplicaciones solo si el teléfono no puede hacerlo.</tr
     </message>
     <message>
         <source> | reading names %1 of %2</source>
-        <extracomment>Part of the status bar while the Java applications&apos; names are read one by one</extracomment>
+        <extracomment>In the status bar while the Java applications&apos; names are read one by one</extracomment>
         <translation> | leyendo nombres %1 de %2</translation>
     </message>
     <message>
         <source> | reading thumbnails %1 of %2</source>
-        <extracomment>Part of the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
+        <extracomment>In the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
         <translation> | leyendo miniaturas %1 de %2</translation>
     </message>
     <message>

@@ -180,7 +180,7 @@ N&apos;utilisez Zorvak pour supprimer des applications que si le téléphone ne 
     </message>
     <message numerus="yes">
         <source> | %n items, %1 selected</source>
-        <extracomment>Part of the status bar: the items in the view and how many of them are selected</extracomment>
+        <extracomment>In the status bar: the items in the view and how many of them are selected</extracomment>
         <translation>
             <numerusform> | %n élément, %1 sélectionné(s)</numerusform>
             <numerusform> | %n éléments, %1 sélectionné(s)</numerusform>
@@ -188,12 +188,12 @@ N&apos;utilisez Zorvak pour supprimer des applications que si le téléphone ne 
     </message>
     <message>
         <source> | reading names %1 of %2</source>
-        <extracomment>Part of the status bar while the Java applications&apos; names are read one by one</extracomment>
+        <extracomment>In the status bar while the Java applications&apos; names are read one by one</extracomment>
         <translation> | lecture des noms %1 sur %2</translation>
     </message>
     <message>
         <source> | reading thumbnails %1 of %2</source>
-        <extracomment>Part of the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
+        <extracomment>In the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
         <translation> | lecture des miniatures %1 sur %2</translation>
     </message>
     <message>

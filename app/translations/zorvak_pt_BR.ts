@@ -180,7 +180,7 @@ Use o Zorvak para excluir aplicativos somente se o celular não conseguir.</tran
     </message>
     <message numerus="yes">
         <source> | %n items, %1 selected</source>
-        <extracomment>Part of the status bar: the items in the view and how many of them are selected</extracomment>
+        <extracomment>In the status bar: the items in the view and how many of them are selected</extracomment>
         <translation>
             <numerusform> | %n item, %1 selecionado(s)</numerusform>
             <numerusform> | %n itens, %1 selecionado(s)</numerusform>
@@ -188,12 +188,12 @@ Use o Zorvak para excluir aplicativos somente se o celular não conseguir.</tran
     </message>
     <message>
         <source> | reading names %1 of %2</source>
-        <extracomment>Part of the status bar while the Java applications&apos; names are read one by one</extracomment>
+        <extracomment>In the status bar while the Java applications&apos; names are read one by one</extracomment>
         <translation> | lendo nomes %1 de %2</translation>
     </message>
     <message>
         <source> | reading thumbnails %1 of %2</source>
-        <extracomment>Part of the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
+        <extracomment>In the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
         <translation> | lendo miniaturas %1 de %2</translation>
     </message>
     <message>

@@ -181,7 +181,7 @@ Java-приложения рекомендуется удалять с помо�
     </message>
     <message numerus="yes">
         <source> | %n items, %1 selected</source>
-        <extracomment>Part of the status bar: the items in the view and how many of them are selected</extracomment>
+        <extracomment>In the status bar: the items in the view and how many of them are selected</extracomment>
         <translation>
             <numerusform> | %n элемент, выбрано: %1</numerusform>
             <numerusform> | %n элемента, выбрано: %1</numerusform>
@@ -190,12 +190,12 @@ Java-приложения рекомендуется удалять с помо�
     </message>
     <message>
         <source> | reading names %1 of %2</source>
-        <extracomment>Part of the status bar while the Java applications&apos; names are read one by one</extracomment>
+        <extracomment>In the status bar while the Java applications&apos; names are read one by one</extracomment>
         <translation> | чтение имён: %1 из %2</translation>
     </message>
     <message>
         <source> | reading thumbnails %1 of %2</source>
-        <extracomment>Part of the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
+        <extracomment>In the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
         <translation> | чтение миниатюр: %1 из %2</translation>
     </message>
     <message>

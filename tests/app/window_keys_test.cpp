@@ -99,7 +99,7 @@ class WindowKeysTest : public QObject {
         ReleaseLink();
     }
 
-    void theEnglishWindowIsTheSpecifiedTexts() {
+    void theEnglishWindowKeepsItsOwnTexts() {
         CMainDlg dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Zorvak - BETA release 2"));
         QCOMPARE(dialog.findChild<QPushButton*>("connect_1000")->text(),
