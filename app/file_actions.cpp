@@ -1,6 +1,7 @@
 #include "app/file_actions.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -41,34 +42,31 @@ FileActions::FileActions(QWidget& window, CFileListCtrl& list,
       m_dropHandler(std::move(dropHandler)),
       m_connected(std::move(connected)) {
     chooseFolder = [this](QWidget*) {
-        QStringList chosen =
-            Choose(m_folderChooser, QFileDialog::Directory, QStringLiteral("Save to Folder"));
+        QStringList chosen = Choose(m_folderChooser, QFileDialog::Directory, tr("Save to Folder"));
         return chosen.isEmpty() ? QString() : chosen.first();
     };
     chooseFiles = [this](QWidget*) {
-        return Choose(m_filesChooser, QFileDialog::ExistingFiles, QStringLiteral("Upload Files"));
+        return Choose(m_filesChooser, QFileDialog::ExistingFiles, tr("Upload Files"));
     };
     askClash = [this](const QString& path) { return AskAboutClash(&m_window, path); };
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
-    m_saveTo = Make(QStringLiteral("&Save to..."), QKeySequence(Qt::CTRL | Qt::Key_S),
-                    &FileActions::OnSaveTo);
-    m_upload = Make(QStringLiteral("&Upload..."), QKeySequence(Qt::CTRL | Qt::Key_U),
-                    &FileActions::OnUpload);
-    m_open =
-        Make(QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O), &FileActions::OnOpen);
-    m_delete =
-        Make(QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &FileActions::OnDelete);
-    m_refresh = Make(QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5), &FileActions::OnRefresh);
-    m_selectAll = Make(QStringLiteral("Select &all"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
+    m_saveTo =
+        Make(QT_TR_NOOP("&Save to..."), QKeySequence(Qt::CTRL | Qt::Key_S), &FileActions::OnSaveTo);
+    m_upload =
+        Make(QT_TR_NOOP("&Upload..."), QKeySequence(Qt::CTRL | Qt::Key_U), &FileActions::OnUpload);
+    m_open = Make(QT_TR_NOOP("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O), &FileActions::OnOpen);
+    m_delete = Make(QT_TR_NOOP("&Delete"), QKeySequence(Qt::Key_Delete), &FileActions::OnDelete);
+    m_refresh = Make(QT_TR_NOOP("&Refresh"), QKeySequence(Qt::Key_F5), &FileActions::OnRefresh);
+    m_selectAll = Make(QT_TR_NOOP("Select &all"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
     connect(m_selectAll, &QAction::triggered, &m_list, &QListWidget::selectAll);
 
     // Delete and Select all act on the list only: in the port box the keys edit the text.
     for (QAction* action : {m_delete, m_selectAll}) {
         action->setShortcutContext(Qt::WidgetShortcut);
     }
-    m_menu = new QMenu(QStringLiteral("&Files"), &m_window);
-    m_menu->setAccessibleName(QStringLiteral("Files menu"));
+    m_menu = new QMenu(tr("&Files"), &m_window);
+    m_menu->setAccessibleName(tr("Files menu"));
     m_menu->addActions({m_open, m_saveTo, m_upload});
     m_menu->addSeparator();
     m_menu->addActions({m_delete, m_selectAll});
@@ -79,6 +77,12 @@ FileActions::FileActions(QWidget& window, CFileListCtrl& list,
     m_window.addActions({m_open, m_saveTo, m_upload, m_refresh});
     m_list.addActions(m_menu->actions());
     m_list.setContextMenuPolicy(Qt::ActionsContextMenu);
+    // From the keyboard (the Menu key, Shift+F10) the menu opens at the current item, where
+    // the person is, rather than in the middle of the list.
+    m_list.installEventFilter(this);
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &m_list);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, &FileActions::ShowMenuAtCurrentItem);
     connect(&m_list, &QListWidget::itemSelectionChanged, this, &FileActions::UpdateEnabled);
     connect(&m_list, &QListWidget::itemDoubleClicked, this, &FileActions::OnOpen);
     // Return opens the current file, as a double-click does.
@@ -107,14 +111,31 @@ QStringList FileActions::Choose(QFileDialog*& chooser, QFileDialog::FileMode mod
     return chooser->selectedFiles();
 }
 
-QAction* FileActions::Make(const QString& text, const QKeySequence& key,
-                           void (FileActions::*slot)()) {
-    auto* action = new QAction(text, this);
+bool FileActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_list && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        ShowMenuAtCurrentItem();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FileActions::ShowMenuAtCurrentItem() {
+    QListWidgetItem* current = m_list.currentItem();
+    const QRect place = current ? m_list.visualItemRect(current) : QRect();
+    const QPoint at = place.isValid() && m_list.viewport()->rect().intersects(place)
+                          ? place.center()
+                          : QPoint(0, 0);
+    m_menu->popup(m_list.viewport()->mapToGlobal(at));
+}
+
+QAction* FileActions::Make(const char* text, const QKeySequence& key, void (FileActions::*slot)()) {
+    auto* action = new QAction(tr(text), this);
     action->setShortcut(key);
-    QString name = text;
-    name.remove(u'&');
-    action->setObjectName(name);
+    // Named by the English text, whatever language the window shows.
+    action->setObjectName(QString::fromLatin1(text).remove(u'&'));
     // Screen readers read the name without the mnemonic's marker and with the key.
+    const QString name = action->text().remove(u'&');
     action->setToolTip(QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
     if (slot) connect(action, &QAction::triggered, this, slot);
     return action;
@@ -150,7 +171,7 @@ void FileActions::OnSaveTo() {
     if (folder.isEmpty()) return;
     SaveOutcome outcome = SaveItemsTo(m_list, items, folder, askClash, &m_window);
     if (!outcome.error.isEmpty()) {
-        Tell(QStringLiteral("Save Failed"), outcome.error);
+        Tell(tr("Save Failed"), outcome.error);
         return;
     }
     if (outcome.phoneStopped) return;  // the window says so
@@ -167,9 +188,8 @@ void FileActions::OnUpload() {
     for (const QString& file : files) {
         QFileInfo info(file);
         if (!info.isFile() || !info.isReadable()) {
-            Tell(QStringLiteral("Upload Failed"),
-                 QStringLiteral("%1 is not a file that can be read; nothing was uploaded.")
-                     .arg(QDir::toNativeSeparators(file)));
+            Tell(tr("Upload Failed"), tr("%1 is not a file that can be read; nothing was uploaded.")
+                                          .arg(QDir::toNativeSeparators(file)));
             return;
         }
     }
@@ -187,8 +207,7 @@ void FileActions::OnOpen() {
     int item = current && current->isSelected() ? m_list.row(current) : m_list.FirstSelected() - 1;
     if (!m_openFolder) m_openFolder = std::make_unique<QTemporaryDir>();
     if (!m_openFolder->isValid()) {
-        Tell(QStringLiteral("Open Failed"),
-             QStringLiteral("No private folder could be made for the file."));
+        Tell(tr("Open Failed"), tr("No private folder could be made for the file."));
         return;
     }
     // A file fetched before under the same name is replaced by the phone's copy.
@@ -196,15 +215,14 @@ void FileActions::OnOpen() {
         m_list, {item}, m_openFolder->path(), [](const QString&) { return ClashChoice::Replace; },
         &m_window);
     if (!outcome.error.isEmpty()) {
-        Tell(QStringLiteral("Open Failed"), outcome.error);
+        Tell(tr("Open Failed"), outcome.error);
         return;
     }
     if (outcome.saved.isEmpty()) return;  // the transfer dialog said why
     const QString path = outcome.saved.first();
     if (!openUrl(QUrl::fromLocalFile(path))) {
-        Tell(QStringLiteral("Open Failed"),
-             QStringLiteral("No application on this computer opens %1.")
-                 .arg(QFileInfo(path).fileName()));
+        Tell(tr("Open Failed"),
+             tr("No application on this computer opens %1.").arg(QFileInfo(path).fileName()));
         return;
     }
     emit Opened(path);

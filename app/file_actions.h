@@ -58,7 +58,11 @@ class FileActions : public QObject {
     // A file fetched by Open has been handed to the desktop.
     void Opened(const QString& path);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void ShowMenuAtCurrentItem();
     void OnSaveTo();
     void OnUpload();
     void OnOpen();
@@ -67,7 +71,8 @@ class FileActions : public QObject {
     void Tell(const QString& caption, const QString& text);
     // Runs chooser (made on first use, a child of the window); empty when cancelled.
     QStringList Choose(QFileDialog*& chooser, QFileDialog::FileMode mode, const QString& caption);
-    QAction* Make(const QString& text, const QKeySequence& key, void (FileActions::*slot)());
+    // text: the English text, translated here.
+    QAction* Make(const char* text, const QKeySequence& key, void (FileActions::*slot)());
 
     QWidget& m_window;
     CFileListCtrl& m_list;

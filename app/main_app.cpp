@@ -1,6 +1,7 @@
 #include "app/main_app.h"
 
 #include <QClipboard>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -18,13 +19,48 @@ TransferHooks MakeTransferHooks() {
     return hooks;
 }
 
+bool IsEnglish(const QString& language) {
+    return language == QLatin1String("C") || language.startsWith(QLatin1String("en")) ||
+           language.startsWith(QLatin1String("C."));
+}
+
 }  // namespace
+
+bool LoadWindowTranslation(QTranslator& translator, const QLocale& locale, const QString& folder) {
+    for (QString language : locale.uiLanguages()) {
+        if (IsEnglish(language)) return false;
+        language.replace(QLatin1Char('-'), QLatin1Char('_'));
+        // pt_BR first, then pt: a regional variant without a file of its own takes the
+        // language's.
+        const QString general = language.section(QLatin1Char('_'), 0, 0);
+        for (const QString& name : {language, general}) {
+            if (translator.load(QStringLiteral("zorvak_") + name, folder) &&
+                !translator.isEmpty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Zorvak"));
     setOrganizationName(QStringLiteral("Zorvak"));
-    setApplicationDisplayName(QStringLiteral("Zorvak"));
+    // No display name: Qt would add it to every caption, and the window's caption names the
+    // program already. Boxes without a caption of their own take the application's name.
     setDesktopFileName(QStringLiteral("zorvak"));
+    InstallTranslations();
+}
+
+void CMainApp::InstallTranslations() {
+    const QLocale locale;
+    if (!LoadWindowTranslation(m_windowTranslation, locale)) return;
+    installTranslator(&m_windowTranslation);
+    // Qt's own texts only with the window's, so that a window stays in one language.
+    if (m_qtTranslation.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(&m_qtTranslation);
+    }
 }
 
 bool CMainApp::InitDragAndDrop() {
@@ -39,8 +75,8 @@ bool CMainApp::InitInstance(const QString& portName) {
     // Every picture decodes into the one image bound here, for the whole run.
     InitImageLibrary();
     if (!InitDragAndDrop()) {
-        QMessageBox box(QMessageBox::NoIcon, applicationDisplayName(),
-                        QStringLiteral("Ole initialisation error"), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::NoIcon, applicationName(), tr("Ole initialisation error"),
+                        QMessageBox::Ok);
         box.exec();
         return false;
     }

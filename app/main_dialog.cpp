@@ -49,9 +49,24 @@ constexpr int kPortPollMs = 2000;
 constexpr int kKeepAliveRecheckMs = 500;
 
 // What the buttons say while a connect or a disconnect runs; the widest percentage shown.
-constexpr const char* kConnectingText = "Connecting...";
-constexpr const char* kDisconnectingText = "Disconnecting...";
+constexpr const char* kConnectingText = QT_TRANSLATE_NOOP("CMainDlg", "Connecting...");
+constexpr const char* kDisconnectingText = QT_TRANSLATE_NOOP("CMainDlg", "Disconnecting...");
 constexpr const char* kWidestProgressText = "100%";
+
+// The link's texts, which zorvak-cli prints in English, as the window shows them.
+const char* const kLinkTexts[] = {
+    QT_TRANSLATE_NOOP("PhoneLink", "Connection Failed"),
+    QT_TRANSLATE_NOOP("PhoneLink", "Failed to open com port. Check com port setting"),
+    QT_TRANSLATE_NOOP("PhoneLink", "Failed to get com port. Unknown reason"),
+    QT_TRANSLATE_NOOP("PhoneLink", "Failed to set com port. Unknown reason"),
+    QT_TRANSLATE_NOOP("PhoneLink", "Failed to get IMEI number"),
+    QT_TRANSLATE_NOOP("PhoneLink", "Failed to initiate OBEX connection"),
+};
+
+QString LinkText(const char* text) {
+    static_assert(std::size(kLinkTexts) == 6);
+    return text ? QCoreApplication::translate("PhoneLink", text) : QString();
+}
 
 const char* const kDevicePrefix = "\\\\.\\";
 
@@ -73,7 +88,7 @@ QString FailureDetail(const ConnectResult& result, const QString& devicePath) {
         if (result.openError == platform::OpenError::PermissionDenied) {
             std::string group = platform::GroupThatMayUse(local.toStdString());
             if (group.empty()) {
-                return QStringLiteral("You may not open %1: %2.")
+                return CMainDlg::tr("You may not open %1: %2.")
                     .arg(local,
                          QString::fromStdString(platform::PermissionHint(local.toStdString())));
             }
@@ -90,7 +105,7 @@ QString FailureDetail(const ConnectResult& result, const QString& devicePath) {
             .arg(local);
     }
     if (!result.answered) {
-        return QStringLiteral(
+        return CMainDlg::tr(
                    "The phone did not answer on %1. Check that it is switched on and that the "
                    "cable is plugged in.")
             .arg(local);
@@ -179,14 +194,14 @@ void CMainDlg::CreateFileActions() {
         *this, *m_fileList, [this] { return m_dropHandler; },
         [this] { return IsConnected() && !IsBusy(); });
     m_filesButton = m_ui->files_menu;
+    // The title's mnemonic (Alt+F) presses the button, which opens the menu as a menu bar's
+    // title would; a second shortcut on the same keys would make both ambiguous, and Qt then
+    // only moves the focus.
     m_filesButton->setText(m_actions->Menu()->title());
     m_filesButton->setMenu(m_actions->Menu());
-    // Alt+F opens the menu, as a menu bar's title would.
-    auto* mnemonic = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
-    connect(mnemonic, &QShortcut::activated, m_filesButton, &QToolButton::showMenu);
 
     m_statusBar = m_ui->status_bar;
-    auto* about = new QAction(QStringLiteral("&About Zorvak"), this);
+    auto* about = new QAction(tr("&About Zorvak"), this);
     about->setObjectName(QStringLiteral("About Zorvak"));
     connect(about, &QAction::triggered, this, &CMainDlg::ShowAbout);
     m_actions->Menu()->addSeparator();
@@ -206,15 +221,18 @@ void CMainDlg::CreateFileActions() {
 }
 
 QString CMainDlg::StatusText() const {
-    if (!m_connected) return QStringLiteral("Not connected");
+    if (!m_connected) return tr("Not connected");
     QString port = m_lastConnectedPort;
-    QString text = QStringLiteral("Connected to %1").arg(port);
-    if (!m_imei.isEmpty()) text += QStringLiteral(", IMEI %1").arg(m_imei);
+    //: %1 is the port, such as /dev/ttyACM0
+    QString text = tr("Connected to %1").arg(port);
+    //: Follows "Connected to <port>"; %1 is the phone's serial number
+    if (!m_imei.isEmpty()) text += tr(", IMEI %1").arg(m_imei);
     if (m_fileList->GetCategory() != None) {
         // From the selection model: the status follows every row a view adds, and a walk over
         // the items each time would cost the square of a large folder.
         qsizetype selected = m_fileList->selectedItems().size();
-        text += QStringLiteral(" | %1 items, %2 selected").arg(m_fileList->count()).arg(selected);
+        //: In the status bar: the items in the view and how many of them are selected
+        text += tr(" | %n items, %1 selected", nullptr, m_fileList->count()).arg(selected);
     }
     if (m_fileList->GetCategory() == Java && m_fileList->UnreadJavaNames() > 0) {
         // Those items show their descriptor's file name instead.
@@ -223,9 +241,11 @@ QString CMainDlg::StatusText() const {
     }
     if (m_loaderDone < m_loaderTotal) {
         // On a slow line a view's pictures or names take minutes: say how far they are.
-        const char* what = m_fileList->GetCategory() == Java ? "names" : "thumbnails";
-        text += QStringLiteral(" | reading %1 %2 of %3")
-                    .arg(QLatin1String(what))
+        //: In the status bar while the Java applications' names are read one by one
+        const QString names = tr(" | reading names %1 of %2");
+        //: In the status bar while the pictures' thumbnails are read one by one
+        const QString thumbnails = tr(" | reading thumbnails %1 of %2");
+        text += (m_fileList->GetCategory() == Java ? names : thumbnails)
                     .arg(m_loaderDone + 1)
                     .arg(m_loaderTotal);
     }
@@ -234,15 +254,23 @@ QString CMainDlg::StatusText() const {
 }
 
 void CMainDlg::UpdateStatus() {
-    m_statusBar->showMessage(StatusText());
+    ShowStatus(StatusText());
+}
+
+void CMainDlg::ShowStatus(const QString& text) {
+    m_statusBar->showMessage(text);
+    // The bar paints its message itself: a screen reader hears it only as the bar's name.
+    m_statusBar->setAccessibleName(text);
 }
 
 void CMainDlg::ShowAbout() {
-    QMessageBox::about(this, QStringLiteral("About Zorvak"),
-                       QStringLiteral("<b>Zorvak %1</b><p>A file manager for mobile phones on a "
-                                      "serial cable: pictures, sounds, videos, Java "
-                                      "applications and custom tones.</p>")
-                           .arg(QStringLiteral(ZORVAK_VERSION)));
+    // The build's version with the caption's release under it, so that the two agree.
+    QMessageBox::about(this, tr("About Zorvak"),
+                       QStringLiteral("<b>Zorvak %1</b><p>%2</p><p>%3</p>")
+                           .arg(QStringLiteral(ZORVAK_VERSION), windowTitle().toHtmlEscaped(),
+                                tr("A file manager for mobile phones on a serial cable: "
+                                   "pictures, sounds, videos, Java applications and custom "
+                                   "tones.")));
 }
 
 CMainDlg::~CMainDlg() {
@@ -330,7 +358,8 @@ void CMainDlg::RefreshPorts() {
     m_portBox->setCurrentIndex(-1);
     m_portBox->setEditText(typed);
     if (takeAppeared) {
-        m_statusBar->showMessage(QStringLiteral("Plugged in: %1, selected").arg(appeared));
+        //: %1 is the port of a phone just plugged in, now chosen in the port box
+        ShowStatus(tr("Plugged in: %1, selected").arg(appeared));
     }
     // The list is wide enough for a by-id path; the box itself elides nothing it is given.
     int widest = 0;
@@ -350,7 +379,7 @@ void CMainDlg::OnConnect() {
     SaveData();
     m_portName = QString::fromLatin1(kDevicePrefix) + m_portName;
     if (!m_session.Connection().StartConnect(m_portName.toStdString())) return;
-    ShowBusy(QString::fromLatin1(kConnectingText), m_disconnectText);
+    ShowBusy(tr(kConnectingText), m_disconnectText);
 }
 
 void CMainDlg::OnFindPhone() {
@@ -380,6 +409,7 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
         m_connectButton->setEnabled(true);
         m_findButton->setEnabled(true);
         m_disconnectButton->setEnabled(false);
+        m_connectButton->setFocus(Qt::OtherFocusReason);
         if (!m_closeWhenDisconnected) ShowConnectionFailure(result);
         emit ConnectFinished();
         if (m_closeWhenDisconnected) QDialog::done(m_closeResult);
@@ -398,14 +428,15 @@ void CMainDlg::OnConnectFinished(const ConnectResult& result) {
     m_connectButton->setEnabled(false);
     m_findButton->setEnabled(false);
     m_actions->UpdateEnabled();
+    // Connected, the next thing to do is to choose a category.
+    m_categoryList->setFocus(Qt::OtherFocusReason);
     emit ConnectFinished();
     if (m_closeWhenDisconnected) OnDisconnect();
 }
 
 void CMainDlg::ShowConnectionFailure(const ConnectResult& result) {
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionFailedCaption),
-                    QString::fromLatin1(ConnectionFailureMessage(result.code)), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::Warning, LinkText(kConnectionFailedCaption),
+                    LinkText(ConnectionFailureMessage(result.code)), QMessageBox::Ok, this);
     box.setInformativeText(FailureDetail(result, m_portName));
     box.exec();
 }
@@ -419,7 +450,7 @@ void CMainDlg::Disconnect(bool testFirst) {
     // No loader may keep asking the phone while it is let go.
     m_fileList->StopLoaders();
     if (!m_session.Connection().StartDisconnect(testFirst)) return;
-    ShowBusy(m_connectText, QString::fromLatin1(kDisconnectingText));
+    ShowBusy(m_connectText, tr(kDisconnectingText));
 }
 
 void CMainDlg::OnPhoneStoppedAnswering(const QString& detail) {
@@ -427,10 +458,9 @@ void CMainDlg::OnPhoneStoppedAnswering(const QString& detail) {
     m_stopReported = true;
     // A phone known to be silent is not tested first: that would only wait out its time-out.
     Disconnect(false);
-    QString text = QString::fromLatin1(kPhoneStoppedMessage);
+    QString text = tr(kPhoneStoppedMessage);
     if (!detail.isEmpty()) text += QStringLiteral("\n\n") + detail;
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kConnectionLostCaption), text,
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, tr(kConnectionLostCaption), text, QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -465,13 +495,26 @@ void CMainDlg::OnDisconnectFinished() {
     m_connectButton->setEnabled(true);
     m_findButton->setEnabled(true);
     m_fileList->ShowCategory(None);
+    // No category is shown any more, so none is shown chosen.
+    m_categoryList->clearSelection();
     m_actions->UpdateEnabled();
     UpdateStatus();
+    QWidget* focused = focusWidget();
+    if (focused == nullptr || focused == this || focused == m_fileList || !focused->isEnabled()) {
+        m_connectButton->setFocus(Qt::OtherFocusReason);
+    }
     emit DisconnectFinished();
     if (m_closeWhenDisconnected) QDialog::done(m_closeResult);
 }
 
 void CMainDlg::ShowBusy(const QString& connectText, const QString& disconnectText) {
+    // The controls about to be disabled would hand the focus on to the port box, with its text
+    // selected for typing over: the window keeps it until the outcome says where it goes.
+    QWidget* focused = focusWidget();
+    if (focused == m_connectButton || focused == m_disconnectButton || focused == m_categoryList ||
+        focused == m_fileList) {
+        setFocus(Qt::OtherFocusReason);
+    }
     m_connectButton->setText(connectText);
     m_disconnectButton->setText(disconnectText);
     m_connectButton->setEnabled(false);
@@ -533,12 +576,11 @@ void CMainDlg::ApplyTemplateSizes() {
     const DialogUnits units(font());
     m_connectButton->setMinimumWidth(
         std::max(units.X(kConnectWidth),
-                 WidestWith(m_connectButton, {m_connectText, QString::fromLatin1(kConnectingText),
+                 WidestWith(m_connectButton, {m_connectText, tr(kConnectingText),
                                               QString::fromLatin1(kWidestProgressText)})));
     m_disconnectButton->setMinimumWidth(
         std::max(units.X(kDisconnectWidth),
-                 WidestWith(m_disconnectButton,
-                            {m_disconnectText, QString::fromLatin1(kDisconnectingText)})));
+                 WidestWith(m_disconnectButton, {m_disconnectText, tr(kDisconnectingText)})));
     m_portBox->setMinimumWidth(units.X(kPortWidth));
     m_filesButton->setMinimumWidth(units.X(kFilesButtonWidth));
     m_categoryList->setFixedWidth(units.X(kCategoryWidth));

@@ -32,9 +32,9 @@ class QPushButton;
 class QToolButton;
 
 // What the user is told, once, when the phone stops answering while connected.
-constexpr const char* kConnectionLostCaption = "Connection Lost";
-constexpr const char* kPhoneStoppedMessage =
-    "The phone stopped answering. Check the cable and the phone, then connect again.";
+constexpr const char* kConnectionLostCaption = QT_TRANSLATE_NOOP("CMainDlg", "Connection Lost");
+constexpr const char* kPhoneStoppedMessage = QT_TRANSLATE_NOOP(
+    "CMainDlg", "The phone stopped answering. Check the cable and the phone, then connect again.");
 
 // How the dialog reaches the transfer side: the file list's drop target and its drag source.
 struct TransferHooks {
@@ -113,6 +113,7 @@ class CMainDlg : public QDialog {
     void ShowConnectionFailure(const ConnectResult& result);
     void CreateFileActions();
     void UpdateStatus();
+    void ShowStatus(const QString& text);
     void OpenSelectedCategory();
     void ShowAbout();
     // The widths and the window's size from the template, in dialog units of the font in use.

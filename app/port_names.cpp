@@ -1,5 +1,6 @@
 #include "app/port_names.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -101,7 +102,9 @@ void SetPortEnumerator(PortEnumerator enumerator) {
 QString PortItemText(const DetectedPort& port) {
     if (IsBluetoothPath(port.path)) {
         QString address = port.path.mid(int(std::strlen(platform::kBluetoothPrefix)));
-        return QStringLiteral("Bluetooth: %1 (%2)").arg(port.description, address);
+        //: A paired Bluetooth phone in the port box: its name, then its address
+        return QCoreApplication::translate("CMainDlg", "Bluetooth: %1 (%2)")
+            .arg(port.description, address);
     }
     if (port.description.isEmpty()) return port.path;
     return QStringLiteral("%1  (%2)").arg(port.path, port.description);
@@ -113,7 +116,8 @@ QString NormalizeTypedPort(const QString& typed) {
 
 QString PermissionAdvice(const QString& localPath, const QString& group) {
     QString owner = group.isEmpty() ? QStringLiteral("dialout") : group;
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "CMainDlg",
                "You may not open %1. Ports like it belong to the group \"%2\"; add yourself "
                "to it with\n\n    sudo usermod -aG %2 $USER\n\nthen log out and in again.")
         .arg(localPath, owner);

@@ -1,9 +1,12 @@
 #include "lists/category_list.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyledItemDelegate>
+
+#include "lists/focus_ring.h"
 
 namespace {
 
@@ -14,11 +17,15 @@ struct CategoryPicture {
 
 // In Category order: Audios, Images, Videos, Java, Custom.
 constexpr CategoryPicture kPictures[5] = {
-    {134, "Audios"}, {132, "Images"}, {130, "Videos"}, {133, "Java"}, {131, "Custom"},
+    {134, QT_TRANSLATE_NOOP("CCategoryListCtrl", "Audios")},
+    {132, QT_TRANSLATE_NOOP("CCategoryListCtrl", "Images")},
+    {130, QT_TRANSLATE_NOOP("CCategoryListCtrl", "Videos")},
+    {133, QT_TRANSLATE_NOOP("CCategoryListCtrl", "Java")},
+    {131, QT_TRANSLATE_NOOP("CCategoryListCtrl", "Custom")},
 };
 
-// The items have no text, so the focus frame would be drawn as a stray dot under the picture;
-// the selection already shows which category is current.
+// The items have no text, so the style's focus frame would be drawn as a stray dot under the
+// picture: the current category gets a ring round its cell instead.
 class NoFocusFrameDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -27,6 +34,7 @@ class NoFocusFrameDelegate : public QStyledItemDelegate {
         QStyleOptionViewItem plain(option);
         plain.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, plain, index);
+        DrawFocusRing(painter, option);
     }
 };
 
@@ -43,7 +51,7 @@ CCategoryListCtrl::CCategoryListCtrl(QWidget* parent) : QListWidget(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setIconSize(QSize(64, 64));
     setSpacing(0);
-    setAccessibleName(QStringLiteral("Categories"));
+    setAccessibleName(tr("Categories"));
     setItemDelegate(new NoFocusFrameDelegate(this));
     QPalette palette = this->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
@@ -58,8 +66,8 @@ void CCategoryListCtrl::InitCategories() {
         auto* entry = new QListWidgetItem;  // no text: the captions are in the pictures
         entry->setIcon(m_images.At(m_imageIndices[i]));
         entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        entry->setData(Qt::AccessibleTextRole, QString::fromLatin1(kPictures[i].name));
-        entry->setToolTip(QString::fromLatin1(kPictures[i].name));
+        entry->setData(Qt::AccessibleTextRole, tr(kPictures[i].name));
+        entry->setToolTip(tr(kPictures[i].name));
         insertItem(i, entry);
         setPositionForIndex(QPoint(10, 10 + 74 * i), indexFromItem(entry));
     }
@@ -74,6 +82,18 @@ void CCategoryListCtrl::PlaceItems() {
 void CCategoryListCtrl::doItemsLayout() {
     QListWidget::doItemsLayout();
     PlaceItems();
+}
+
+int CCategoryListCtrl::SelectionMark() const {
+    const int row = currentRow();
+    return row != -1 && item(row)->isSelected() ? row : -1;
+}
+
+void CCategoryListCtrl::focusInEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::MouseFocusReason && currentRow() == -1 && count() > 0) {
+        setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    }
+    QListWidget::focusInEvent(event);
 }
 
 void CCategoryListCtrl::mouseReleaseEvent(QMouseEvent* event) {

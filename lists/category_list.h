@@ -16,8 +16,9 @@ class CCategoryListCtrl : public QListWidget {
     // Adds the five pictures and places item i at (10, 10 + 74 * i). Called once.
     void InitCategories();
 
-    // The index of the item most recently selected, or -1.
-    int SelectionMark() const { return currentRow(); }
+    // The index of the item most recently selected, or -1. The keyboard's place alone (an item
+    // current but not selected) is no mark.
+    int SelectionMark() const;
 
   signals:
     // Every left click in the list, on an item or not (the click notification), and every key
@@ -27,6 +28,9 @@ class CCategoryListCtrl : public QListWidget {
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Arriving by the keyboard with nothing current, the first category becomes current (not
+    // chosen), so that the focus shows where the arrows start.
+    void focusInEvent(QFocusEvent* event) override;
     // The view's own layout runs again on showing and resizing; the places stay.
     void doItemsLayout() override;
 

@@ -12,16 +12,36 @@
 
 namespace {
 
-constexpr const char* kCaption = "Delete Confirmation";
-constexpr const char* kFilesQuestion = "Are you sure you want to delete the selected items?";
-constexpr const char* kJavaQuestion =
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("CFileListCtrl", "Delete Confirmation");
+constexpr const char* kFilesQuestion =
+    QT_TRANSLATE_NOOP("CFileListCtrl", "Are you sure you want to delete the selected items?");
+constexpr const char* kJavaQuestion = QT_TRANSLATE_NOOP(
+    "CFileListCtrl",
     "Are you sure you want to delete the selected items?\n"
     "It is recommended that Java Applications be deleted using your phone rather than Zorvak.\n"
-    "Zorvak should only be used to delete applications if you phone can not.";
+    "Zorvak should only be used to delete applications if you phone can not.");
+// How many names the question lists before saying how many more there are.
+constexpr int kNamesListed = 5;
 
-bool Confirmed(QWidget* owner, const char* question) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kCaption),
-                    QString::fromLatin1(question), QMessageBox::Ok | QMessageBox::Cancel, owner);
+// The names under the question, one a line: the first few, then "and N more".
+QString NamesToDelete(const QStringList& names) {
+    QString text = names.mid(0, kNamesListed).join(u'\n');
+    if (names.size() > kNamesListed) {
+        text += u'\n' + CFileListCtrl::tr("and %n more",
+                                          "after the first names of the files to "
+                                          "delete",
+                                          static_cast<int>(names.size()) - kNamesListed);
+    }
+    return text;
+}
+
+// A slip of the Return key must not delete: the button that keeps the files is the default.
+bool Confirmed(QWidget* owner, const char* question, const QStringList& names) {
+    QMessageBox box(QMessageBox::NoIcon, CFileListCtrl::tr(kCaption), CFileListCtrl::tr(question),
+                    QMessageBox::Ok | QMessageBox::Cancel, owner);
+    box.setInformativeText(NamesToDelete(names));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -51,7 +71,10 @@ void CFileListCtrl::OnKeyDown(int key) {
         return;
     }
     int cursor = FirstSelected();
-    if (cursor != 0 && !Confirmed(this, category == Java ? kJavaQuestion : kFilesQuestion)) {
+    QStringList shownNames;
+    for (int at = cursor; at != 0;) shownNames << item(NextSelected(at))->text();
+    if (cursor != 0 &&
+        !Confirmed(this, category == Java ? kJavaQuestion : kFilesQuestion, shownNames)) {
         return;
     }
     StopLoaders();

@@ -10,6 +10,7 @@
 
 #include "link/phone_link.h"
 #include "lists/file_icons.h"
+#include "lists/focus_ring.h"
 #include "lists/loaders.h"
 #include "phone/custom_tones.h"
 #include "phone/java_slots.h"
@@ -33,6 +34,11 @@ class CellItemDelegate : public QStyledItemDelegate {
     void SetGrid(QSize grid) { m_itemSize = grid - QSize(2 * kGap, kGap); }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return m_itemSize.isValid() ? m_itemSize : QStyledItemDelegate::sizeHint(option, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        DrawFocusRing(painter, option);
     }
 
   private:
@@ -64,7 +70,7 @@ CFileListCtrl::CFileListCtrl(QWidget* parent, PictureDecoder::DecodeFunction dec
     // A static icon view turns drops off on its viewport, where drags arrive.
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
-    setAccessibleName(QStringLiteral("Files"));
+    setAccessibleName(tr("Files"));
     ShowSelectionWithoutFocus(this);
 }
 
@@ -84,8 +90,8 @@ void CFileListCtrl::InitFileList(PhoneSession& session, const DropTargetFactory&
     if (factory) {
         m_dropTarget = factory(*this);
         if (!m_dropTarget) {
-            QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                            QStringLiteral("Error Registering Drop Target"), QMessageBox::Ok, this);
+            QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationName(),
+                            tr("Error Registering Drop Target"), QMessageBox::Ok, this);
             box.exec();
         }
     }
@@ -164,6 +170,11 @@ void CFileListCtrl::ShowCategory(int category) {
         default:
             FillSplash();
             break;
+    }
+    // The keys start from the first item: without a current one End or an arrow would select
+    // the first item, and Delete would then ask about it.
+    if (m_category != None && currentItem() == nullptr && count() > 0) {
+        setCurrentRow(0, QItemSelectionModel::NoUpdate);
     }
 }
 
@@ -284,8 +295,11 @@ void CFileListCtrl::FillCustomTones() {
 void CFileListCtrl::FillSplash() {
     clear();
     SetLargeImageList(&m_splashImages);
-    // The splash is a picture, not a file: nothing to select or drag.
-    InsertItem(0, QByteArray(), 0)->setFlags(Qt::ItemIsEnabled);
+    // The splash is a picture, not a file: nothing to select or drag, and no Tab stop.
+    QListWidgetItem* splash = InsertItem(0, QByteArray(), 0);
+    splash->setFlags(Qt::ItemIsEnabled);
+    splash->setData(Qt::AccessibleTextRole, tr("Zorvak, phone file manager"));
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void CFileListCtrl::SetLargeImageList(CImageList* images) {
@@ -312,12 +326,34 @@ QListWidgetItem* CFileListCtrl::InsertItem(int index, const QByteArray& text, in
     entry->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     insertItem(index, entry);
     SetItemImage(entry, image);
+    setFocusPolicy(Qt::StrongFocus);
     return entry;
 }
 
 void CFileListCtrl::SetItemImage(QListWidgetItem* entry, int image) {
     entry->setData(kImageRole, image);
     entry->setIcon(m_largeImages ? m_largeImages->At(image) : QIcon());
+    // A screen reader says what the icon shows: "Beach.jpg, picture".
+    entry->setData(Qt::AccessibleDescriptionRole, ItemTypeText(image));
+}
+
+QString CFileListCtrl::ItemTypeText(int image) const {
+    switch (m_category) {
+        case Audios:
+        case Custom:
+            if (image == m_midiIcon) return tr("MIDI sound");
+            if (image == m_mp3Icon) return tr("MP3 sound");
+            if (image == m_wavIcon) return tr("WAV sound");
+            return tr("sound");
+        case Images:
+            return tr("picture");
+        case Videos:
+            return tr("video");
+        case Java:
+            return tr("Java application");
+        default:
+            return QString();
+    }
 }
 
 int CFileListCtrl::ItemImage(int index) const {
@@ -440,5 +476,8 @@ void CFileListCtrl::dropEvent(QDropEvent* event) {
 }
 
 void CFileListCtrl::startDrag(Qt::DropActions) {
+    // Only ever from a real press: Qt's Wayland client fails on a drag with no input event
+    // behind it.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
     if (m_beginDrag) m_beginDrag();
 }

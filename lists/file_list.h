@@ -182,6 +182,8 @@ class CFileListCtrl : public QListWidget {
     bool FillJava();
     void FillCustomTones();
     void FillSplash();
+    // What an item with that image is, in words: "picture", "MIDI sound".
+    QString ItemTypeText(int image) const;
     // Deletes the files names of folder, then the Java slots javaSlots; true when the phone stopped
     // answering (the rest is not asked for). Any thread; the caller holds "LG".
     bool DeleteItemsOnPhone(const char* folder, const std::vector<QByteArray>& names,

@@ -13,6 +13,8 @@ packages=(
     appstream desktop-file-utils dpkg-dev man-db lintian
     libfuse3-dev fuse3 rsync
     libsystemd-dev dbus-daemon python3-dbus python3-gi
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-wayland weston
+    at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDrag>
 #include <QElapsedTimer>
@@ -176,11 +177,14 @@ void TellLater(QWidget* parent, int icon, const QString& title, const QString& t
 }
 
 void TellWhereFilesAre(QWidget* parent, const QString& folder) {
-    TellLater(parent, QMessageBox::Information, QStringLiteral("Files Downloaded"),
-              QStringLiteral("The files were downloaded into the folder\n") +
-                  QDir::toNativeSeparators(folder) +
-                  QStringLiteral("\nIf they did not arrive where you dropped them, "
-                                 "you will find them there."));
+    TellLater(parent, QMessageBox::Information,
+              QCoreApplication::translate("Transfer", "Files Downloaded"),
+              QCoreApplication::translate(
+                  "Transfer",
+                  "The files were downloaded into the folder\n%1\nIf they did not "
+                  "arrive where you dropped them, you will find them "
+                  "there.")
+                  .arg(QDir::toNativeSeparators(folder)));
 }
 
 QString UniqueLocalName(const QString& name, QSet<QString>* taken) {

@@ -1,5 +1,6 @@
 #include "transfer/drop_target.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -104,10 +105,14 @@ int CFileDropTarget::ChooseJavaSlot() {
     if (dropped == -1) {
         int m = m_owner.ItemCount();
         if (m >= kMaxJavaApplications) {
-            Tell(&m_owner, QStringLiteral("Confirm maximum Java Applications already installed"),
-                 QStringLiteral("There are 64 Java Applications installed on this phone. This is "
-                                "the maximum.\nPlease delete an application or overwrite one to "
-                                "install another"));
+            Tell(&m_owner,
+                 QCoreApplication::translate("Transfer",
+                                             "Confirm maximum Java Applications already installed"),
+                 QCoreApplication::translate(
+                     "Transfer",
+                     "There are 64 Java Applications installed on this phone. This is "
+                     "the maximum.\nPlease delete an application or overwrite one to "
+                     "install another"));
             return -1;
         }
         // The view may not have shown every application yet (its names load one by one):
@@ -125,18 +130,23 @@ int CFileDropTarget::ChooseJavaSlot() {
         if (listing.result != LinkResult::Ok) return -1;
         int slot = FreeJavaSlotInListing(listing.names);
         if (slot >= kJavaSlotCount) {
-            Tell(&m_owner, QStringLiteral("Confirm maximum Java Applications already installed"),
-                 QStringLiteral("There are 64 Java Applications installed on this phone. This is "
-                                "the maximum.\nPlease delete an application or overwrite one to "
-                                "install another"));
+            Tell(&m_owner,
+                 QCoreApplication::translate("Transfer",
+                                             "Confirm maximum Java Applications already installed"),
+                 QCoreApplication::translate(
+                     "Transfer",
+                     "There are 64 Java Applications installed on this phone. This is "
+                     "the maximum.\nPlease delete an application or overwrite one to "
+                     "install another"));
             return -1;
         }
         return slot;
     }
     QByteArray name = m_owner.ItemText(dropped);
-    if (!Ask(&m_owner, QStringLiteral("Confirm Replace Java Application"),
-             QStringLiteral("Would you like to overwrite the existing java application ") +
-                 QString::fromLatin1(name) + QStringLiteral(" ?"))) {
+    if (!Ask(&m_owner, QCoreApplication::translate("Transfer", "Confirm Replace Java Application"),
+             QCoreApplication::translate(
+                 "Transfer", "Would you like to overwrite the existing java application %1 ?")
+                 .arg(QString::fromLatin1(name)))) {
         SetHighlight(dropped, false);
         return -1;
     }
@@ -182,9 +192,12 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
             return false;
         }
         if (dropped < 0 || dropped >= static_cast<int>(kCustomToneCount)) {
-            Tell(&m_owner, QStringLiteral("Confirm only overwrite possible"),
-                 QStringLiteral("To install a custom file you must overwrite an already existing "
-                                "file.\nPlease overwrite the file you wish to replace"));
+            Tell(&m_owner,
+                 QCoreApplication::translate("Transfer", "Confirm only overwrite possible"),
+                 QCoreApplication::translate(
+                     "Transfer",
+                     "To install a custom file you must overwrite an already existing "
+                     "file.\nPlease overwrite the file you wish to replace"));
             return false;
         }
         dialog = std::make_unique<CTransferDlg>(m_owner.Session(), files, std::nullopt, mainWindow);

@@ -1,28 +1,34 @@
 #include "transfer/progress_text.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
 
 QString DescribeTime(int seconds) {
-    if (seconds < 90) return QStringLiteral("%1 s").arg(seconds);
-    return QStringLiteral("%1 min").arg((seconds + 59) / 60);
+    if (seconds < 90)
+        return QCoreApplication::translate("Transfer", "%1 s", "seconds").arg(seconds);
+    return QCoreApplication::translate("Transfer", "%1 min", "minutes").arg((seconds + 59) / 60);
 }
 
 // The rate in the short units that fit the progress window's line.
 QString DescribeRate(uint64_t bytesPerSecond) {
-    if (bytesPerSecond < 1024) return QStringLiteral("%1 B").arg(bytesPerSecond);
+    if (bytesPerSecond < 1024)
+        return QCoreApplication::translate("Transfer", "%1 B", "bytes, in a rate")
+            .arg(bytesPerSecond);
     return DescribeSize(bytesPerSecond);
 }
 
 }  // namespace
 
 QString DescribeSize(uint64_t bytes) {
-    if (bytes == 1) return QStringLiteral("1 byte");
-    if (bytes < 1024) return QStringLiteral("%1 bytes").arg(bytes);
+    if (bytes == 1) return QCoreApplication::translate("Transfer", "1 byte");
+    if (bytes < 1024)
+        return QCoreApplication::translate("Transfer", "%n bytes", nullptr,
+                                           static_cast<int>(bytes));
     double kib = bytes / 1024.0;
-    if (kib < 1024) return QStringLiteral("%1 KB").arg(kib, 0, 'f', 1);
-    return QStringLiteral("%1 MB").arg(kib / 1024.0, 0, 'f', 1);
+    if (kib < 1024) return QCoreApplication::translate("Transfer", "%1 KB").arg(kib, 0, 'f', 1);
+    return QCoreApplication::translate("Transfer", "%1 MB").arg(kib / 1024.0, 0, 'f', 1);
 }
 
 int SecondsLeft(uint64_t done, uint64_t total, double bytesPerSecond) {
@@ -33,11 +39,16 @@ int SecondsLeft(uint64_t done, uint64_t total, double bytesPerSecond) {
 
 QString DescribeProgress(uint64_t done, uint64_t total, double bytesPerSecond) {
     if (total == 0) return DescribeSize(done);
-    QString text = QStringLiteral("%1 of %2").arg(DescribeSize(done), DescribeSize(total));
+    QString text =
+        QCoreApplication::translate("Transfer", "%1 of %2", "bytes done of the file's size")
+            .arg(DescribeSize(done), DescribeSize(total));
     if (bytesPerSecond <= 0) return text;
-    text += QStringLiteral(", %1/s").arg(DescribeRate(static_cast<uint64_t>(bytesPerSecond)));
+    text += QCoreApplication::translate("Transfer", ", %1/s", "the transfer's rate")
+                .arg(DescribeRate(static_cast<uint64_t>(bytesPerSecond)));
     int left = SecondsLeft(done, total, bytesPerSecond);
-    if (left > 0) text += QStringLiteral(", %1 left").arg(DescribeTime(left));
+    if (left > 0)
+        text += QCoreApplication::translate("Transfer", ", %1 left", "the time still needed")
+                    .arg(DescribeTime(left));
     return text;
 }
 
@@ -68,6 +79,11 @@ QString DescribeOutcome(const QString& did, int files, const QString& place, int
 }
 
 QString StoppingText(const QString& name, int secondsLeft) {
-    if (secondsLeft < 0) return QStringLiteral("Stopping after %1").arg(name);
-    return QStringLiteral("Stopping after %1 (about %2 s)").arg(name).arg(secondsLeft);
+    if (secondsLeft < 0)
+        return QCoreApplication::translate("Transfer", "Stopping after %1",
+                                           "%1 is the file being transferred")
+            .arg(name);
+    return QCoreApplication::translate("Transfer", "Stopping after %1 (about %2 s)")
+        .arg(name)
+        .arg(secondsLeft);
 }

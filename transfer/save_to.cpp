@@ -1,5 +1,6 @@
 #include "transfer/save_to.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -24,13 +25,17 @@ QSet<QString> NamesIn(const QString& folder) {
 }  // namespace
 
 ClashChoice AskAboutClash(QWidget* parent, const QString& existingPath) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("File Exists"),
-                    QStringLiteral("%1 already exists.\nReplace it, skip this file, or keep both?")
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Transfer", "File Exists"),
+                    QCoreApplication::translate(
+                        "Transfer", "%1 already exists.\nReplace it, skip this file, or keep both?")
                         .arg(QDir::toNativeSeparators(existingPath)),
                     QMessageBox::NoButton, parent);
-    QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
-    QPushButton* skip = box.addButton(QStringLiteral("&Skip"), QMessageBox::RejectRole);
-    QPushButton* both = box.addButton(QStringLiteral("&Keep both"), QMessageBox::AcceptRole);
+    QPushButton* replace =
+        box.addButton(QCoreApplication::translate("Transfer", "&Replace"), QMessageBox::AcceptRole);
+    QPushButton* skip =
+        box.addButton(QCoreApplication::translate("Transfer", "&Skip"), QMessageBox::RejectRole);
+    QPushButton* both = box.addButton(QCoreApplication::translate("Transfer", "&Keep both"),
+                                      QMessageBox::AcceptRole);
     box.setDefaultButton(both);
     box.setEscapeButton(skip);
     box.exec();
@@ -53,8 +58,9 @@ SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QStr
     if (phoneFolder == nullptr || items.isEmpty()) return outcome;
     QFileInfo where(folder);
     if (!where.isDir() || !where.isWritable()) {
-        outcome.error = QStringLiteral("The folder %1 cannot be written to.")
-                            .arg(QDir::toNativeSeparators(folder));
+        outcome.error =
+            QCoreApplication::translate("Transfer", "The folder %1 cannot be written to.")
+                .arg(QDir::toNativeSeparators(folder));
         return outcome;
     }
     LoaderPause paused(list);

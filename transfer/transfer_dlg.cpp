@@ -1,17 +1,32 @@
 #include "transfer/transfer_dlg.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "session/phone_session.h"
 #include "transfer/drop_file_list.h"
 #include "transfer/progress_text.h"
 #include "ui_transfer_dialog.h"
 
+namespace {
+
+// Wide enough for the caption in a window manager's title bar, beside its icon and buttons
+// (which the window cannot measure): a cut caption reads "File Transfer...ess".
+void MakeRoomForTitle(QDialog& dialog) {
+    constexpr int kTitleBarExtras = 160;
+    const int titleWidth = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), titleWidth + kTitleBarExtras));
+}
+
+}  // namespace
+
 CTransferDlg::CTransferDlg(PhoneSession& session, const QStringList& droppedFiles,
                            std::optional<int> javaSlot, QWidget* parent)
     : QDialog(parent), m_session(session), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
+    MakeRoomForTitle(*this);
     m_job.javaSlot = javaSlot;
     m_job.uploads = droppedFiles;
 }
@@ -19,6 +34,7 @@ CTransferDlg::CTransferDlg(PhoneSession& session, const QStringList& droppedFile
 CTransferDlg::CTransferDlg(PhoneSession& session, CDropFileList* names, QWidget* parent)
     : QDialog(parent), m_session(session), m_ui(new Ui::TransferDialog) {
     m_ui->setupUi(this);
+    MakeRoomForTitle(*this);
     m_job.download = true;
     for (int i = 0; i < names->GetPathCount(); ++i) {
         m_job.downloadPaths.append(names->GetPath(i));
@@ -80,7 +96,8 @@ void CTransferDlg::closeEvent(QCloseEvent* event) {
 
 void CTransferDlg::ShowFile(const QString& name, int index, int count, int batchPercent) {
     m_ui->nameEdit1014->setText(name);
-    m_ui->statusEdit1015->setText(QString::asprintf("File %d of %d", index + 1, count));
+    m_ui->statusEdit1015->setText(
+        QCoreApplication::translate("Transfer", "File %1 of %2").arg(index + 1).arg(count));
     m_ui->batchBar1011->setValue(batchPercent);
     m_ui->fileBar1010->setValue(0);
     m_currentName = name;
@@ -114,8 +131,10 @@ const QStringList& CTransferDlg::FailedFiles() const {
 QString CTransferDlg::FailureText() const {
     if (FailedFiles().isEmpty()) return QString();
     QString text = m_job.download
-                       ? QStringLiteral("These files could not be downloaded from the phone:\n")
-                       : QStringLiteral("These files did not reach the phone completely:\n");
+                       ? QCoreApplication::translate(
+                             "Transfer", "These files could not be downloaded from the phone:\n")
+                       : QCoreApplication::translate(
+                             "Transfer", "These files did not reach the phone completely:\n");
     return text + FailedFiles().join(u'\n');
 }
 

@@ -26,7 +26,9 @@ SS = 4  # supersampling factor
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "pictures"))
 
-# Palette shared by every picture.
+# Palette shared by every picture. The pictures are drawn on a clear background so that they sit
+# on whatever the theme puts behind the lists, light or dark.
+CLEAR = (0, 0, 0, 0)
 WHITE = (255, 255, 255)
 INK = (44, 55, 69)
 SLATE = (72, 88, 107)
@@ -77,7 +79,7 @@ class Pen:
     it. Line widths are in design units. `at` and `scale` move later shapes (a local frame).
     """
 
-    def __init__(self, size, design=None, mode="RGB", bg=WHITE):
+    def __init__(self, size, design=None, mode="RGBA", bg=CLEAR):
         self.size = size
         self.f = size[0] * SS / (design or size[0])
         self.img = Image.new(mode, (size[0] * SS, size[1] * SS), bg)
@@ -130,7 +132,7 @@ class Pen:
         mask = Image.new("L", self.img.size, 0)
         shape(ImageDraw.Draw(mask))
         h = self.img.size[1]
-        ramp = Image.new("RGB", (1, h))
+        ramp = Image.new(self.img.mode, (1, h))
         for y in range(h):
             t = y / max(1, h - 1)
             ramp.putpixel((0, y), tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)))
@@ -299,9 +301,20 @@ CAPTION_FONT = "DejaVuSans-Bold.ttf"
 CAPTION_SIZE = 11
 
 
+# Dark lettering on a light label reads on a light and on a dark list alike; on a light list the
+# label does not show.
+LABEL = (255, 255, 255, 235)
+
+
+def label(d, box, radius):
+    d.rounded_rectangle(box, radius=radius, fill=LABEL)
+
+
 def caption(img, text):
     d = ImageDraw.Draw(img)
     font = load_font(CAPTION_FONT, CAPTION_SIZE)
+    x0, y0, x1, y1 = d.textbbox((32, 60), text, font=font, anchor="ms")
+    label(d, (x0 - 3, y0 - 2, x1 + 2, y1 + 2), 3)
     d.text((32, 60), text, font=font, fill=INK, anchor="ms")
     return img
 
@@ -517,8 +530,8 @@ def program_icon(size, design=256):
     smallest without the folder's arrows, which would blur into its face."""
     small = size <= 32
     tiny = size <= 24
-    p = Pen((size, size), design=design, mode="RGBA", bg=(0, 0, 0, 0))
-    phone = Pen((size, size), design=design, mode="RGBA", bg=(0, 0, 0, 0))
+    p = Pen((size, size), design=design)
+    phone = Pen((size, size), design=design)
     phone.lw_phone = 20 if tiny else 14 if small else 8
     phone.frame(38, 10, 1.0)
     flip_phone(phone, detail=0 if small else 1)
@@ -554,23 +567,24 @@ def scalable_program_icon(design=256):
 def splash():
     p = Pen((416, 340))
     cx, cy = 116, 170
-    p.ellipse(cx, cy, 110, fill=(240, 246, 252))
-    p.ellipse(cx, cy, 84, fill=(228, 239, 250))
+    # Tinted, half-clear discs: a soft light behind the phone on a light list, a glow on a dark
+    # one.
+    p.ellipse(cx, cy, 110, fill=BLUE_L + (56,))
+    p.ellipse(cx, cy, 84, fill=BLUE_L + (72,))
 
-    phone = Pen((416, 340), mode="RGBA", bg=(0, 0, 0, 0))
+    phone = Pen((416, 340))
     phone.lw_phone = 2.6
     phone.frame(cx - 50, cy - 120, 1.0)
     flip_phone(phone, detail=2)
     tilt = phone.img.rotate(7, resample=Image.BICUBIC, center=phone.pt(50, 120))
-    base = p.img.convert("RGBA")
-    base.alpha_composite(tilt)
-    p.img = base.convert("RGB")
+    p.img.alpha_composite(tilt)
     p.d = ImageDraw.Draw(p.img)
 
     left = 236
-    p.rrect(left + 2, 175, left + 42, 179, 2, fill=ORANGE)
     img = p.final()
     d = ImageDraw.Draw(img)
+    label(d, (left - 8, 114, left + 170, 216), 12)
+    d.rounded_rectangle((left + 2, 175, left + 42, 179), radius=2, fill=ORANGE)
     d.text((left, 165), "Zorvak", font=load_font("DejaVuSans-Bold.ttf", 40), fill=INK,
            anchor="ls")
     d.text((left + 2, 202), "Phone file manager", font=load_font("DejaVuSans.ttf", 14),

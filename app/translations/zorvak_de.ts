@@ -1,0 +1,499 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>CCategoryListCtrl</name>
+    <message>
+        <source>Audios</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Java</source>
+        <translation>Java</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Eigene</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Kategorien</translation>
+    </message>
+</context>
+<context>
+    <name>CFileListCtrl</name>
+    <message>
+        <source>Delete Confirmation</source>
+        <translation>Löschen bestätigen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the selected items?</source>
+        <translation>Möchten Sie die ausgewählten Elemente wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the selected items?
+It is recommended that Java Applications be deleted using your phone rather than Zorvak.
+Zorvak should only be used to delete applications if you phone can not.</source>
+        <translation>Möchten Sie die ausgewählten Elemente wirklich löschen?
+Java-Anwendungen sollten besser mit dem Handy selbst gelöscht werden als mit Zorvak.
+Zorvak sollte Anwendungen nur löschen, wenn das Handy es nicht kann.</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <comment>after the first names of the files to delete</comment>
+        <translation>
+            <numerusform>und %n weiteres</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Error Registering Drop Target</source>
+        <translation>Ablageziel konnte nicht registriert werden</translation>
+    </message>
+    <message>
+        <source>Zorvak, phone file manager</source>
+        <translation>Zorvak, Handy-Dateimanager</translation>
+    </message>
+    <message>
+        <source>MIDI sound</source>
+        <translation>MIDI-Ton</translation>
+    </message>
+    <message>
+        <source>MP3 sound</source>
+        <translation>MP3-Ton</translation>
+    </message>
+    <message>
+        <source>WAV sound</source>
+        <translation>WAV-Ton</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>Ton</translation>
+    </message>
+    <message>
+        <source>picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Java application</source>
+        <translation>Java-Anwendung</translation>
+    </message>
+</context>
+<context>
+    <name>CMainApp</name>
+    <message>
+        <source>Ole initialisation error</source>
+        <translation>Fehler beim Initialisieren von Ziehen und Ablegen</translation>
+    </message>
+</context>
+<context>
+    <name>CMainDlg</name>
+    <message>
+        <source>Zorvak - BETA release 2</source>
+        <translation>Zorvak - BETA-Version 2</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>&amp;Verbinden</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Trennen</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Anschluss:</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Anschluss</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Kategorien</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbinde...</translation>
+    </message>
+    <message>
+        <source>Disconnecting...</source>
+        <translation>Trenne...</translation>
+    </message>
+    <message>
+        <source>You may not open %1: %2.</source>
+        <translation>Sie dürfen %1 nicht öffnen: %2.</translation>
+    </message>
+    <message>
+        <source>The phone did not answer on %1. Check that it is switched on and that the cable is plugged in.</source>
+        <translation>Das Handy hat an %1 nicht geantwortet. Prüfen Sie, ob es eingeschaltet und das Kabel eingesteckt ist.</translation>
+    </message>
+    <message>
+        <source>&amp;About Zorvak</source>
+        <translation>Ü&amp;ber Zorvak</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <extracomment>%1 is the port, such as /dev/ttyACM0</extracomment>
+        <translation>Verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>, IMEI %1</source>
+        <extracomment>Follows &quot;Connected to &lt;port&gt;&quot;; %1 is the phone&apos;s serial number</extracomment>
+        <translation>, IMEI %1</translation>
+    </message>
+    <message numerus="yes">
+        <source> | %n items, %1 selected</source>
+        <extracomment>In the status bar: the items in the view and how many of them are selected</extracomment>
+        <translation>
+            <numerusform> | %n Element, %1 ausgewählt</numerusform>
+            <numerusform> | %n Elemente, %1 ausgewählt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> | reading names %1 of %2</source>
+        <extracomment>In the status bar while the Java applications&apos; names are read one by one</extracomment>
+        <translation> | lese Namen %1 von %2</translation>
+    </message>
+    <message>
+        <source> | reading thumbnails %1 of %2</source>
+        <extracomment>In the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
+        <translation> | lese Vorschaubilder %1 von %2</translation>
+    </message>
+    <message>
+        <source>About Zorvak</source>
+        <translation>Über Zorvak</translation>
+    </message>
+    <message>
+        <source>A file manager for mobile phones on a serial cable: pictures, sounds, videos, Java applications and custom tones.</source>
+        <translation>Ein Dateimanager für Handys an einem seriellen Kabel: Bilder, Töne, Videos, Java-Anwendungen und eigene Töne.</translation>
+    </message>
+    <message>
+        <source>Plugged in: %1, selected</source>
+        <extracomment>%1 is the port of a phone just plugged in, now chosen in the port box</extracomment>
+        <translation>Angeschlossen: %1, ausgewählt</translation>
+    </message>
+    <message>
+        <source>Bluetooth: %1 (%2)</source>
+        <extracomment>A paired Bluetooth phone in the port box: its name, then its address</extracomment>
+        <translation>Bluetooth: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>You may not open %1. Ports like it belong to the group &quot;%2&quot;; add yourself to it with
+
+    sudo usermod -aG %2 $USER
+
+then log out and in again.</source>
+        <translation>Sie dürfen %1 nicht öffnen. Solche Anschlüsse gehören der Gruppe „%2“; treten Sie ihr bei mit
+
+    sudo usermod -aG %2 $USER
+
+und melden Sie sich dann ab und wieder an.</translation>
+    </message>
+    <message>
+        <source>Connection Lost</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>The phone stopped answering. Check the cable and the phone, then connect again.</source>
+        <translation>Das Handy antwortet nicht mehr. Prüfen Sie Kabel und Handy und verbinden Sie dann erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>FileActions</name>
+    <message>
+        <source>Save to Folder</source>
+        <translation>In Ordner speichern</translation>
+    </message>
+    <message>
+        <source>Upload Files</source>
+        <translation>Dateien hochladen</translation>
+    </message>
+    <message>
+        <source>&amp;Save to...</source>
+        <translation>&amp;Speichern unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Upload...</source>
+        <translation>&amp;Hochladen...</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>Ak&amp;tualisieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;all</source>
+        <translation>&amp;Alle auswählen</translation>
+    </message>
+    <message>
+        <source>&amp;Files</source>
+        <translation>&amp;Dateien</translation>
+    </message>
+    <message>
+        <source>Files menu</source>
+        <translation>Menü Dateien</translation>
+    </message>
+    <message>
+        <source>Save Failed</source>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Upload Failed</source>
+        <translation>Hochladen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1 is not a file that can be read; nothing was uploaded.</source>
+        <translation>%1 ist keine lesbare Datei; es wurde nichts hochgeladen.</translation>
+    </message>
+    <message>
+        <source>Open Failed</source>
+        <translation>Öffnen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>No private folder could be made for the file.</source>
+        <translation>Für die Datei konnte kein privater Ordner angelegt werden.</translation>
+    </message>
+    <message>
+        <source>No application on this computer opens %1.</source>
+        <translation>Kein Programm auf diesem Rechner öffnet %1.</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneLink</name>
+    <message>
+        <source>Connection Failed</source>
+        <translation>Verbindung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Failed to open com port. Check com port setting</source>
+        <translation>Der serielle Anschluss konnte nicht geöffnet werden. Prüfen Sie die Anschlusseinstellung</translation>
+    </message>
+    <message>
+        <source>Failed to get com port. Unknown reason</source>
+        <translation>Die Einstellungen des seriellen Anschlusses konnten nicht gelesen werden. Ursache unbekannt</translation>
+    </message>
+    <message>
+        <source>Failed to set com port. Unknown reason</source>
+        <translation>Die Einstellungen des seriellen Anschlusses konnten nicht gesetzt werden. Ursache unbekannt</translation>
+    </message>
+    <message>
+        <source>Failed to get IMEI number</source>
+        <translation>Die IMEI-Nummer konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Failed to initiate OBEX connection</source>
+        <translation>Die OBEX-Verbindung konnte nicht aufgebaut werden</translation>
+    </message>
+</context>
+<context>
+    <name>Transfer</name>
+    <message>
+        <source>Files Downloaded</source>
+        <translation>Dateien heruntergeladen</translation>
+    </message>
+    <message>
+        <source>The files were downloaded into the folder
+%1
+If they did not arrive where you dropped them, you will find them there.</source>
+        <translation>Die Dateien wurden in den Ordner
+%1
+heruntergeladen. Sind sie nicht dort angekommen, wo Sie sie abgelegt haben, finden Sie sie dort.</translation>
+    </message>
+    <message>
+        <source>Confirm maximum Java Applications already installed</source>
+        <translation>Bestätigung: Höchstzahl an Java-Anwendungen bereits installiert</translation>
+    </message>
+    <message>
+        <source>There are 64 Java Applications installed on this phone. This is the maximum.
+Please delete an application or overwrite one to install another</source>
+        <translation>Auf diesem Handy sind 64 Java-Anwendungen installiert. Das ist die Höchstzahl.
+Bitte löschen oder überschreiben Sie eine Anwendung, um eine weitere zu installieren</translation>
+    </message>
+    <message>
+        <source>Confirm Replace Java Application</source>
+        <translation>Ersetzen der Java-Anwendung bestätigen</translation>
+    </message>
+    <message>
+        <source>Would you like to overwrite the existing java application %1 ?</source>
+        <translation>Möchten Sie die vorhandene Java-Anwendung %1 überschreiben?</translation>
+    </message>
+    <message>
+        <source>Confirm only overwrite possible</source>
+        <translation>Bestätigung: nur Überschreiben möglich</translation>
+    </message>
+    <message>
+        <source>To install a custom file you must overwrite an already existing file.
+Please overwrite the file you wish to replace</source>
+        <translation>Um eine eigene Datei zu installieren, müssen Sie eine vorhandene Datei überschreiben.
+Bitte legen Sie sie auf der Datei ab, die Sie ersetzen möchten</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <comment>seconds</comment>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <comment>minutes</comment>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <comment>bytes, in a rate</comment>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <comment>bytes done of the file&apos;s size</comment>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>, %1/s</source>
+        <comment>the transfer&apos;s rate</comment>
+        <translation>, %1/s</translation>
+    </message>
+    <message>
+        <source>, %1 left</source>
+        <comment>the time still needed</comment>
+        <translation>, noch %1</translation>
+    </message>
+    <message>
+        <source>Stopping after %1</source>
+        <comment>%1 is the file being transferred</comment>
+        <translation>Halte nach %1 an</translation>
+    </message>
+    <message>
+        <source>Stopping after %1 (about %2 s)</source>
+        <translation>Halte nach %1 an (etwa %2 s)</translation>
+    </message>
+    <message>
+        <source>File Exists</source>
+        <translation>Datei vorhanden</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Replace it, skip this file, or keep both?</source>
+        <translation>%1 ist bereits vorhanden.
+Ersetzen, diese Datei überspringen oder beide behalten?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>Ü&amp;berspringen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation>&amp;Beide behalten</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written to.</source>
+        <translation>In den Ordner %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>File %1 of %2</source>
+        <translation>Datei %1 von %2</translation>
+    </message>
+    <message>
+        <source>These files could not be downloaded from the phone:
+</source>
+        <translation>Diese Dateien konnten nicht vom Handy heruntergeladen werden:
+</translation>
+    </message>
+    <message>
+        <source>These files did not reach the phone completely:
+</source>
+        <translation>Diese Dateien sind nicht vollständig auf dem Handy angekommen:
+</translation>
+    </message>
+</context>
+<context>
+    <name>TransferDialog</name>
+    <message>
+        <source>File Transfer Progress</source>
+        <translation>Dateiübertragung</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>File progress</source>
+        <translation>Fortschritt der Datei</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Batch progress</source>
+        <translation>Gesamtfortschritt</translation>
+    </message>
+    <message>
+        <source>Transfer details</source>
+        <translation>Übertragungsdetails</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+</TS>

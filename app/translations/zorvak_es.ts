@@ -1,0 +1,499 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>CCategoryListCtrl</name>
+    <message>
+        <source>Audios</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Imágenes</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Vídeos</translation>
+    </message>
+    <message>
+        <source>Java</source>
+        <translation>Java</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Categorías</translation>
+    </message>
+</context>
+<context>
+    <name>CFileListCtrl</name>
+    <message>
+        <source>Delete Confirmation</source>
+        <translation>Confirmar eliminación</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the selected items?</source>
+        <translation>¿Seguro que desea eliminar los elementos seleccionados?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the selected items?
+It is recommended that Java Applications be deleted using your phone rather than Zorvak.
+Zorvak should only be used to delete applications if you phone can not.</source>
+        <translation>¿Seguro que desea eliminar los elementos seleccionados?
+Se recomienda eliminar las aplicaciones Java desde el teléfono y no con Zorvak.
+Use Zorvak para eliminar aplicaciones solo si el teléfono no puede hacerlo.</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <comment>after the first names of the files to delete</comment>
+        <translation>
+            <numerusform>y %n más</numerusform>
+            <numerusform>y %n más</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Error Registering Drop Target</source>
+        <translation>Error al registrar el destino de arrastre</translation>
+    </message>
+    <message>
+        <source>Zorvak, phone file manager</source>
+        <translation>Zorvak, gestor de archivos del teléfono</translation>
+    </message>
+    <message>
+        <source>MIDI sound</source>
+        <translation>sonido MIDI</translation>
+    </message>
+    <message>
+        <source>MP3 sound</source>
+        <translation>sonido MP3</translation>
+    </message>
+    <message>
+        <source>WAV sound</source>
+        <translation>sonido WAV</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>sonido</translation>
+    </message>
+    <message>
+        <source>picture</source>
+        <translation>imagen</translation>
+    </message>
+    <message>
+        <source>video</source>
+        <translation>vídeo</translation>
+    </message>
+    <message>
+        <source>Java application</source>
+        <translation>aplicación Java</translation>
+    </message>
+</context>
+<context>
+    <name>CMainApp</name>
+    <message>
+        <source>Ole initialisation error</source>
+        <translation>Error al iniciar arrastrar y soltar</translation>
+    </message>
+</context>
+<context>
+    <name>CMainDlg</name>
+    <message>
+        <source>Zorvak - BETA release 2</source>
+        <translation>Zorvak - versión BETA 2</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>&amp;Conectar</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Conectar</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Desconectar</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Puerto:</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Puerto</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Categorías</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Disconnecting...</source>
+        <translation>Desconectando...</translation>
+    </message>
+    <message>
+        <source>You may not open %1: %2.</source>
+        <translation>No tiene permiso para abrir %1: %2.</translation>
+    </message>
+    <message>
+        <source>The phone did not answer on %1. Check that it is switched on and that the cable is plugged in.</source>
+        <translation>El teléfono no respondió en %1. Compruebe que está encendido y que el cable está conectado.</translation>
+    </message>
+    <message>
+        <source>&amp;About Zorvak</source>
+        <translation>Acerca &amp;de Zorvak</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>No conectado</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <extracomment>%1 is the port, such as /dev/ttyACM0</extracomment>
+        <translation>Conectado a %1</translation>
+    </message>
+    <message>
+        <source>, IMEI %1</source>
+        <extracomment>Follows &quot;Connected to &lt;port&gt;&quot;; %1 is the phone&apos;s serial number</extracomment>
+        <translation>, IMEI %1</translation>
+    </message>
+    <message numerus="yes">
+        <source> | %n items, %1 selected</source>
+        <extracomment>In the status bar: the items in the view and how many of them are selected</extracomment>
+        <translation>
+            <numerusform> | %n elemento, %1 seleccionados</numerusform>
+            <numerusform> | %n elementos, %1 seleccionados</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> | reading names %1 of %2</source>
+        <extracomment>In the status bar while the Java applications&apos; names are read one by one</extracomment>
+        <translation> | leyendo nombres %1 de %2</translation>
+    </message>
+    <message>
+        <source> | reading thumbnails %1 of %2</source>
+        <extracomment>In the status bar while the pictures&apos; thumbnails are read one by one</extracomment>
+        <translation> | leyendo miniaturas %1 de %2</translation>
+    </message>
+    <message>
+        <source>About Zorvak</source>
+        <translation>Acerca de Zorvak</translation>
+    </message>
+    <message>
+        <source>A file manager for mobile phones on a serial cable: pictures, sounds, videos, Java applications and custom tones.</source>
+        <translation>Un gestor de archivos para teléfonos móviles con cable serie: imágenes, sonidos, vídeos, aplicaciones Java y tonos personalizados.</translation>
+    </message>
+    <message>
+        <source>Plugged in: %1, selected</source>
+        <extracomment>%1 is the port of a phone just plugged in, now chosen in the port box</extracomment>
+        <translation>Conectado: %1, seleccionado</translation>
+    </message>
+    <message>
+        <source>Bluetooth: %1 (%2)</source>
+        <extracomment>A paired Bluetooth phone in the port box: its name, then its address</extracomment>
+        <translation>Bluetooth: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>You may not open %1. Ports like it belong to the group &quot;%2&quot;; add yourself to it with
+
+    sudo usermod -aG %2 $USER
+
+then log out and in again.</source>
+        <translation>No tiene permiso para abrir %1. Estos puertos pertenecen al grupo &quot;%2&quot;; únase a él con
+
+    sudo usermod -aG %2 $USER
+
+y luego cierre la sesión y vuelva a entrar.</translation>
+    </message>
+    <message>
+        <source>Connection Lost</source>
+        <translation>Conexión perdida</translation>
+    </message>
+    <message>
+        <source>The phone stopped answering. Check the cable and the phone, then connect again.</source>
+        <translation>El teléfono dejó de responder. Compruebe el cable y el teléfono y vuelva a conectar.</translation>
+    </message>
+</context>
+<context>
+    <name>FileActions</name>
+    <message>
+        <source>Save to Folder</source>
+        <translation>Guardar en carpeta</translation>
+    </message>
+    <message>
+        <source>Upload Files</source>
+        <translation>Subir archivos</translation>
+    </message>
+    <message>
+        <source>&amp;Save to...</source>
+        <translation>&amp;Guardar en...</translation>
+    </message>
+    <message>
+        <source>&amp;Upload...</source>
+        <translation>&amp;Subir...</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Abrir</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Eliminar</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>Actuali&amp;zar</translation>
+    </message>
+    <message>
+        <source>Select &amp;all</source>
+        <translation>Seleccionar &amp;todo</translation>
+    </message>
+    <message>
+        <source>&amp;Files</source>
+        <translation>A&amp;rchivos</translation>
+    </message>
+    <message>
+        <source>Files menu</source>
+        <translation>Menú Archivos</translation>
+    </message>
+    <message>
+        <source>Save Failed</source>
+        <translation>Error al guardar</translation>
+    </message>
+    <message>
+        <source>Upload Failed</source>
+        <translation>Error al subir</translation>
+    </message>
+    <message>
+        <source>%1 is not a file that can be read; nothing was uploaded.</source>
+        <translation>%1 no es un archivo que se pueda leer; no se subió nada.</translation>
+    </message>
+    <message>
+        <source>Open Failed</source>
+        <translation>Error al abrir</translation>
+    </message>
+    <message>
+        <source>No private folder could be made for the file.</source>
+        <translation>No se pudo crear una carpeta privada para el archivo.</translation>
+    </message>
+    <message>
+        <source>No application on this computer opens %1.</source>
+        <translation>Ninguna aplicación de este equipo abre %1.</translation>
+    </message>
+</context>
+<context>
+    <name>PhoneLink</name>
+    <message>
+        <source>Connection Failed</source>
+        <translation>Error de conexión</translation>
+    </message>
+    <message>
+        <source>Failed to open com port. Check com port setting</source>
+        <translation>No se pudo abrir el puerto COM. Compruebe la configuración del puerto COM</translation>
+    </message>
+    <message>
+        <source>Failed to get com port. Unknown reason</source>
+        <translation>No se pudo leer el puerto COM. Motivo desconocido</translation>
+    </message>
+    <message>
+        <source>Failed to set com port. Unknown reason</source>
+        <translation>No se pudo configurar el puerto COM. Motivo desconocido</translation>
+    </message>
+    <message>
+        <source>Failed to get IMEI number</source>
+        <translation>No se pudo leer el número IMEI</translation>
+    </message>
+    <message>
+        <source>Failed to initiate OBEX connection</source>
+        <translation>No se pudo iniciar la conexión OBEX</translation>
+    </message>
+</context>
+<context>
+    <name>Transfer</name>
+    <message>
+        <source>Files Downloaded</source>
+        <translation>Archivos descargados</translation>
+    </message>
+    <message>
+        <source>The files were downloaded into the folder
+%1
+If they did not arrive where you dropped them, you will find them there.</source>
+        <translation>Los archivos se descargaron en la carpeta
+%1
+Si no llegaron adonde los soltó, los encontrará allí.</translation>
+    </message>
+    <message>
+        <source>Confirm maximum Java Applications already installed</source>
+        <translation>Confirmación: ya está instalado el máximo de aplicaciones Java</translation>
+    </message>
+    <message>
+        <source>There are 64 Java Applications installed on this phone. This is the maximum.
+Please delete an application or overwrite one to install another</source>
+        <translation>Hay 64 aplicaciones Java instaladas en este teléfono. Es el máximo.
+Elimine o sobrescriba una aplicación para instalar otra</translation>
+    </message>
+    <message>
+        <source>Confirm Replace Java Application</source>
+        <translation>Confirmar sustitución de la aplicación Java</translation>
+    </message>
+    <message>
+        <source>Would you like to overwrite the existing java application %1 ?</source>
+        <translation>¿Desea sobrescribir la aplicación Java existente %1?</translation>
+    </message>
+    <message>
+        <source>Confirm only overwrite possible</source>
+        <translation>Confirmación: solo se puede sobrescribir</translation>
+    </message>
+    <message>
+        <source>To install a custom file you must overwrite an already existing file.
+Please overwrite the file you wish to replace</source>
+        <translation>Para instalar un archivo personalizado debe sobrescribir un archivo existente.
+Suéltelo sobre el archivo que desea sustituir</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <comment>seconds</comment>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <comment>minutes</comment>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <comment>bytes, in a rate</comment>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 byte</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <comment>bytes done of the file&apos;s size</comment>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>, %1/s</source>
+        <comment>the transfer&apos;s rate</comment>
+        <translation>, %1/s</translation>
+    </message>
+    <message>
+        <source>, %1 left</source>
+        <comment>the time still needed</comment>
+        <translation>, quedan %1</translation>
+    </message>
+    <message>
+        <source>Stopping after %1</source>
+        <comment>%1 is the file being transferred</comment>
+        <translation>Deteniendo tras %1</translation>
+    </message>
+    <message>
+        <source>Stopping after %1 (about %2 s)</source>
+        <translation>Deteniendo tras %1 (unos %2 s)</translation>
+    </message>
+    <message>
+        <source>File Exists</source>
+        <translation>El archivo existe</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Replace it, skip this file, or keep both?</source>
+        <translation>%1 ya existe.
+¿Sustituirlo, omitir este archivo o conservar ambos?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Sustituir</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>&amp;Omitir</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation>&amp;Conservar ambos</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written to.</source>
+        <translation>No se puede escribir en la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>File %1 of %2</source>
+        <translation>Archivo %1 de %2</translation>
+    </message>
+    <message>
+        <source>These files could not be downloaded from the phone:
+</source>
+        <translation>Estos archivos no se pudieron descargar del teléfono:
+</translation>
+    </message>
+    <message>
+        <source>These files did not reach the phone completely:
+</source>
+        <translation>Estos archivos no llegaron completos al teléfono:
+</translation>
+    </message>
+</context>
+<context>
+    <name>TransferDialog</name>
+    <message>
+        <source>File Transfer Progress</source>
+        <translation>Transferencia de archivos</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nombre del archivo</translation>
+    </message>
+    <message>
+        <source>File progress</source>
+        <translation>Progreso del archivo</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Batch progress</source>
+        <translation>Progreso total</translation>
+    </message>
+    <message>
+        <source>Transfer details</source>
+        <translation>Detalles de la transferencia</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+</TS>
