@@ -23,6 +23,7 @@
 #include "mount/phone_fs.h"
 #include "mount/phone_gate.h"
 #include "mount/reconnect.h"
+#include "platform/serial_port.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ constexpr int kExitNoConnection = 3;
 // Between tries to reach a phone that stopped answering. A try at a port that is not there
 // costs nothing; one at a silent port costs a time-out on top.
 constexpr std::chrono::seconds kReconnectSpacing{1};
+// A port whose device stayed the same (a phone that hung with its cable in) is tried again this
+// seldom: each try holds the port for a time-out.
+constexpr std::chrono::seconds kQuietRetry{10};
 
 // How the process that mounts tells the one the user started how it went, when it runs in the
 // background: one status byte, then the message.
@@ -93,6 +97,21 @@ class Launch {
   private:
     int reportFd_ = -1;
 };
+
+// The device behind a port's path as it is now, "" when there is none: a replugged cable or a
+// restarted simulator gives a new node (or a new link to one).
+std::string DeviceIdentity(const std::string& port) {
+    const std::string path = platform::LocalDevicePath(port);
+    struct stat link {};
+    struct stat node {};
+    if (lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &node) != 0) return "";
+    auto text = [](const struct stat& st) {
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+               std::to_string(st.st_rdev) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+               std::to_string(st.st_ctim.tv_nsec);
+    };
+    return text(link) + "/" + text(node);
+}
 
 PhoneSearch SearchPhone(const PhoneLink& link) {
     return FindPhone(platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()),
@@ -181,8 +200,9 @@ int Serve(const MountOptions& options, Launch& launch) {
     phoneReturn.disconnect = [&link] { link.Disconnect(); };
     phoneReturn.forget = [&fs] { fs.ForgetPhone(); };
     phoneReturn.log = settings.log;
-    auto reconnector =
-        std::make_unique<Reconnector>(gate, link.Imei(), phoneReturn, kReconnectSpacing);
+    if (options.port != "auto") phoneReturn.portIdentity = [port] { return DeviceIdentity(port); };
+    auto reconnector = std::make_unique<Reconnector>(gate, link.Imei(), phoneReturn,
+                                                     kReconnectSpacing, kQuietRetry);
 
     fuse_loop_config* loop = fuse_loop_cfg_create();
     fuse_loop_cfg_set_clone_fd(loop, 0);

@@ -1,11 +1,12 @@
 #include "mount/reconnect.h"
 
 Reconnector::Reconnector(PhoneGate& gate, std::string imei, PhoneReturn phone,
-                         std::chrono::milliseconds spacing)
+                         std::chrono::milliseconds spacing, std::chrono::milliseconds quietRetry)
     : gate_(gate),
       imei_(std::move(imei)),
       phone_(std::move(phone)),
       spacing_(spacing),
+      quietRetry_(quietRetry),
       thread_([this] { Run(); }) {}
 
 Reconnector::~Reconnector() {
@@ -24,11 +25,32 @@ void Reconnector::Log(const std::string& text) {
 void Reconnector::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!wake_.wait_for(lock, spacing_, [this] { return stop_; })) {
-        if (!gate_.Gone()) continue;
+        if (!gate_.Gone()) {
+            noted_ = false;
+            continue;
+        }
         lock.unlock();
-        TryOnce();
+        if (TryDue()) TryOnce();
         lock.lock();
     }
+}
+
+bool Reconnector::TryDue() {
+    if (!phone_.portIdentity) return true;
+    const auto now = std::chrono::steady_clock::now();
+    std::string identity = phone_.portIdentity();
+    if (!noted_) {
+        // The port that just fell silent is left alone for a while: the phone is as it was.
+        noted_ = true;
+        lastIdentity_ = identity;
+        lastTry_ = now;
+        return false;
+    }
+    bool replugged = !identity.empty() && identity != lastIdentity_;
+    if (!replugged && now - lastTry_ < quietRetry_) return false;
+    lastIdentity_ = identity;
+    lastTry_ = now;
+    return true;
 }
 
 void Reconnector::TryOnce() {
