@@ -236,8 +236,12 @@ QString CMainDlg::StatusText() const {
     }
     if (m_fileList->GetCategory() == Java && m_fileList->UnreadJavaNames() > 0) {
         // Those items show their descriptor's file name instead.
-        text += QStringLiteral(" | %1 of the names could not be read")
-                    .arg(m_fileList->UnreadJavaNames());
+        //: In the status bar when some Java applications' names did not arrive
+        text += tr(" | %n of the names could not be read", nullptr, m_fileList->UnreadJavaNames());
+    }
+    if (m_fileList->ListingCut()) {
+        //: In the status bar when the phone's listing of the folder was cut short
+        text += tr(" | the list is incomplete: the phone sent more names than a folder holds");
     }
     if (m_loaderDone < m_loaderTotal) {
         // On a slow line a view's pictures or names take minutes: say how far they are.

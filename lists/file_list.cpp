@@ -148,6 +148,7 @@ void CFileListCtrl::ShowCategory(int category) {
     m_loaderDone = false;
     m_phoneGone = false;
     m_unreadJavaNames = 0;
+    m_listingCut = false;
     bool answering = PhoneAnswers();
     setEnabled(true);
     // The custom tones and the splash need nothing from the phone.
@@ -191,6 +192,8 @@ bool CFileListCtrl::FillFolder(int category) {
     // empty one is an empty folder only when the phone still answers.
     if (StoppedAnswering(listing.result)) return false;
     if (listing.names.empty() && !PhoneAnswers()) return false;
+    // Cut at its bound: the names that came are shown, and the view says it is not the folder.
+    m_listingCut = listing.result == LinkResult::Cut;
     clear();
     SetLargeImageList(category == Audios ? &m_audioImages : &m_pictureImages);
     const std::vector<std::string>& entries = listing.names;

@@ -134,6 +134,9 @@ class CFileListCtrl : public QListWidget {
     // The Java view's items whose descriptor the phone did not deliver: shown under their file
     // name, with no row.
     int UnreadJavaNames() const { return m_unreadJavaNames; }
+    // The view's listing was cut at its bound (the phone sent more than a folder holds, or
+    // never ended it): the names shown are not the whole folder.
+    bool ListingCut() const { return m_listingCut; }
 
     // Drag state over the list, kept by the drop target: 1 while a drag is over a view whose
     // items are drop targets (Java, Custom), and the item it is over (-1: none).
@@ -222,6 +225,7 @@ class CFileListCtrl : public QListWidget {
     bool m_loaderDone = false;             // the view's loader ran to its end
     bool m_phoneGone = false;  // the phone was said to have stopped since the view was shown
     int m_unreadJavaNames = 0;
+    bool m_listingCut = false;
     char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
     int m_javaSlots[kJavaSlotRows] = {};
     int m_dropHover = 0;

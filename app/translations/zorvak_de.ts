@@ -234,6 +234,31 @@ und melden Sie sich dann ab und wieder an.</translation>
         <source>The phone stopped answering. Check the cable and the phone, then connect again.</source>
         <translation>Das Handy antwortet nicht mehr. Prüfen Sie Kabel und Handy und verbinden Sie dann erneut.</translation>
     </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find phone</source>
+        <translation>Telefon suchen</translation>
+    </message>
+    <message>
+        <source>Try the USB ports and paired Bluetooth phones until one answers as a phone, then connect to it</source>
+        <translation>Die USB-Anschlüsse und gekoppelten Bluetooth-Telefone durchprobieren, bis eines als Telefon antwortet, und dann verbinden</translation>
+    </message>
+    <message numerus="yes">
+        <source> | %n of the names could not be read</source>
+        <extracomment>In the status bar when some Java applications&apos; names did not arrive</extracomment>
+        <translation>
+            <numerusform> | %n Name konnte nicht gelesen werden</numerusform>
+            <numerusform> | %n Namen konnten nicht gelesen werden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> | the list is incomplete: the phone sent more names than a folder holds</source>
+        <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
+        <translation> | die Liste ist unvollständig: das Telefon sandte mehr Namen, als ein Ordner fasst</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -494,6 +519,10 @@ Ersetzen, diese Datei überspringen oder beide behalten?</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Batch details</source>
+        <translation>Details des Stapels</translation>
     </message>
 </context>
 </TS>

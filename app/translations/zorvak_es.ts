@@ -234,6 +234,31 @@ y luego cierre la sesión y vuelva a entrar.</translation>
         <source>The phone stopped answering. Check the cable and the phone, then connect again.</source>
         <translation>El teléfono dejó de responder. Compruebe el cable y el teléfono y vuelva a conectar.</translation>
     </message>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Find phone</source>
+        <translation>Buscar teléfono</translation>
+    </message>
+    <message>
+        <source>Try the USB ports and paired Bluetooth phones until one answers as a phone, then connect to it</source>
+        <translation>Probar los puertos USB y los teléfonos Bluetooth emparejados hasta que uno responda como teléfono y conectarse a él</translation>
+    </message>
+    <message numerus="yes">
+        <source> | %n of the names could not be read</source>
+        <extracomment>In the status bar when some Java applications&apos; names did not arrive</extracomment>
+        <translation>
+            <numerusform> | no se pudo leer %n nombre</numerusform>
+            <numerusform> | no se pudieron leer %n nombres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> | the list is incomplete: the phone sent more names than a folder holds</source>
+        <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
+        <translation> | la lista está incompleta: el teléfono envió más nombres de los que caben en una carpeta</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -494,6 +519,10 @@ Replace it, skip this file, or keep both?</source>
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Batch details</source>
+        <translation>Detalles del lote</translation>
     </message>
 </context>
 </TS>

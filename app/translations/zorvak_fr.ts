@@ -234,6 +234,31 @@ puis fermez la session et rouvrez-la.</translation>
         <source>The phone stopped answering. Check the cable and the phone, then connect again.</source>
         <translation>Le téléphone ne répond plus. Vérifiez le câble et le téléphone, puis reconnectez-vous.</translation>
     </message>
+    <message>
+        <source>Find</source>
+        <translation>Chercher</translation>
+    </message>
+    <message>
+        <source>Find phone</source>
+        <translation>Chercher le téléphone</translation>
+    </message>
+    <message>
+        <source>Try the USB ports and paired Bluetooth phones until one answers as a phone, then connect to it</source>
+        <translation>Essayer les ports USB et les téléphones Bluetooth appairés jusqu’à ce que l’un réponde comme un téléphone, puis s’y connecter</translation>
+    </message>
+    <message numerus="yes">
+        <source> | %n of the names could not be read</source>
+        <extracomment>In the status bar when some Java applications&apos; names did not arrive</extracomment>
+        <translation>
+            <numerusform> | %n nom n’a pas pu être lu</numerusform>
+            <numerusform> | %n noms n’ont pas pu être lus</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> | the list is incomplete: the phone sent more names than a folder holds</source>
+        <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
+        <translation> | la liste est incomplète : le téléphone a envoyé plus de noms qu’un dossier n’en contient</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -494,6 +519,10 @@ Le remplacer, ignorer ce fichier ou garder les deux ?</translation>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Batch details</source>
+        <translation>Détails du lot</translation>
     </message>
 </context>
 </TS>

@@ -234,6 +234,31 @@ e depois saia da sessão e entre de novo.</translation>
         <source>The phone stopped answering. Check the cable and the phone, then connect again.</source>
         <translation>O celular parou de responder. Verifique o cabo e o celular e conecte novamente.</translation>
     </message>
+    <message>
+        <source>Find</source>
+        <translation>Procurar</translation>
+    </message>
+    <message>
+        <source>Find phone</source>
+        <translation>Procurar telefone</translation>
+    </message>
+    <message>
+        <source>Try the USB ports and paired Bluetooth phones until one answers as a phone, then connect to it</source>
+        <translation>Testar as portas USB e os telefones Bluetooth pareados até que um responda como telefone e então conectar-se a ele</translation>
+    </message>
+    <message numerus="yes">
+        <source> | %n of the names could not be read</source>
+        <extracomment>In the status bar when some Java applications&apos; names did not arrive</extracomment>
+        <translation>
+            <numerusform> | %n nome não pôde ser lido</numerusform>
+            <numerusform> | %n nomes não puderam ser lidos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> | the list is incomplete: the phone sent more names than a folder holds</source>
+        <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
+        <translation> | a lista está incompleta: o telefone enviou mais nomes do que uma pasta comporta</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -494,6 +519,10 @@ Substituí-lo, pular este arquivo ou manter os dois?</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Batch details</source>
+        <translation>Detalhes do lote</translation>
     </message>
 </context>
 </TS>

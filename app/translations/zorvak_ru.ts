@@ -236,6 +236,32 @@ then log out and in again.</source>
         <source>The phone stopped answering. Check the cable and the phone, then connect again.</source>
         <translation>Телефон перестал отвечать. Проверьте кабель и телефон, затем подключитесь снова.</translation>
     </message>
+    <message>
+        <source>Find</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>Find phone</source>
+        <translation>Найти телефон</translation>
+    </message>
+    <message>
+        <source>Try the USB ports and paired Bluetooth phones until one answers as a phone, then connect to it</source>
+        <translation>Перебрать порты USB и сопряжённые телефоны Bluetooth, пока один из них не ответит как телефон, и подключиться к нему</translation>
+    </message>
+    <message numerus="yes">
+        <source> | %n of the names could not be read</source>
+        <extracomment>In the status bar when some Java applications&apos; names did not arrive</extracomment>
+        <translation>
+            <numerusform> | не удалось прочитать %n имя</numerusform>
+            <numerusform> | не удалось прочитать %n имени</numerusform>
+            <numerusform> | не удалось прочитать %n имён</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> | the list is incomplete: the phone sent more names than a folder holds</source>
+        <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
+        <translation> | список неполон: телефон прислал больше имён, чем вмещает папка</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -496,6 +522,10 @@ Replace it, skip this file, or keep both?</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Batch details</source>
+        <translation>Подробности пакета</translation>
     </message>
 </context>
 </TS>

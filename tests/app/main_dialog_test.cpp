@@ -666,6 +666,23 @@ class MainDialogTest : public QObject {
 
     // A phone that goes quiet while nobody uses the window: the keep-alive notices, one
     // message says so, and the window lets the phone go.
+    // A phone whose listing never ends: the view shows the names that came within the bound
+    // and the status bar says the list is incomplete, the phone still connected.
+    void aListingCutAtItsBoundIsSaidToBeIncomplete() {
+        PhoneSim sim;
+        if (!StartSim(sim, {"--trickle-listing"})) QSKIP("zorvak-phonesim is not available");
+        CMainDlg dialog;
+        ClickConnect(dialog, sim.Port());
+        QVERIFY(dialog.IsConnected());
+        auto* status = dialog.findChild<QStatusBar*>(QStringLiteral("status_bar"));
+        ClickItem(dialog.CategoryList(), Audios);
+        QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().contains("the list is incomplete"),
+                                 60000);
+        QVERIFY(dialog.IsConnected());
+        ClickItem(dialog.CategoryList(), Custom);
+        QVERIFY(!status->currentMessage().contains("incomplete"));
+    }
+
     void aPhoneGoneQuietWhileIdleIsToldOnce() {
         PhoneSim sim;
         // The connect's seven requests and the first keep-alive ping are answered.
