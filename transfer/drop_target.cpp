@@ -100,19 +100,26 @@ void CFileDropTarget::SetHighlight(int index, bool on) {
         on ? QVariant(m_owner.palette().brush(QPalette::Active, QPalette::Highlight)) : QVariant());
 }
 
+namespace {
+
+void TellJavaSlotsFull(QWidget* owner) {
+    Tell(owner,
+         QCoreApplication::translate("Transfer",
+                                     "Confirm maximum Java Applications already installed"),
+         QCoreApplication::translate("Transfer",
+                                     "There are 64 Java Applications installed on this phone. "
+                                     "This is the maximum.\nPlease delete an application or "
+                                     "overwrite one to install another"));
+}
+
+}  // namespace
+
 int CFileDropTarget::ChooseJavaSlot() {
     int dropped = m_owner.DropHighlight();
     if (dropped == -1) {
         int m = m_owner.ItemCount();
         if (m >= kMaxJavaApplications) {
-            Tell(&m_owner,
-                 QCoreApplication::translate("Transfer",
-                                             "Confirm maximum Java Applications already installed"),
-                 QCoreApplication::translate(
-                     "Transfer",
-                     "There are 64 Java Applications installed on this phone. This is "
-                     "the maximum.\nPlease delete an application or overwrite one to "
-                     "install another"));
+            TellJavaSlotsFull(&m_owner);
             return -1;
         }
         // The view may not have shown every application yet (its names load one by one):
@@ -130,14 +137,7 @@ int CFileDropTarget::ChooseJavaSlot() {
         if (listing.result != LinkResult::Ok) return -1;
         int slot = FreeJavaSlotInListing(listing.names);
         if (slot >= kJavaSlotCount) {
-            Tell(&m_owner,
-                 QCoreApplication::translate("Transfer",
-                                             "Confirm maximum Java Applications already installed"),
-                 QCoreApplication::translate(
-                     "Transfer",
-                     "There are 64 Java Applications installed on this phone. This is "
-                     "the maximum.\nPlease delete an application or overwrite one to "
-                     "install another"));
+            TellJavaSlotsFull(&m_owner);
             return -1;
         }
         return slot;
