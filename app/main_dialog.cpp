@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "app/file_actions.h"
 #include "app/port_names.h"
@@ -45,6 +46,9 @@ constexpr int kPortWidth = 170;
 constexpr int kFilesButtonWidth = 40;
 // How often the port box looks for devices plugged in or out.
 constexpr int kPortPollMs = 2000;
+// How often a lost phone's port is asked whether the phone is back: each question holds the port
+// for up to a time-out when nothing answers.
+constexpr int kReturnWatchMs = 5000;
 // How soon a keep-alive's silence is looked at again while something else talks to the phone.
 constexpr int kKeepAliveRecheckMs = 500;
 
@@ -182,6 +186,10 @@ CMainDlg::CMainDlg(QWidget* parent, const QString& portName, TransferHooks hooks
     connect(worker, &ConnectionWorker::ConnectFinished, this, &CMainDlg::OnConnectFinished);
     connect(worker, &ConnectionWorker::DisconnectFinished, this, &CMainDlg::OnDisconnectFinished);
     connect(worker, &ConnectionWorker::FindPhoneFinished, this, &CMainDlg::OnFindPhoneFinished);
+    connect(worker, &ConnectionWorker::ProbeFinished, this, &CMainDlg::OnProbeFinished);
+    m_returnWatch = new QTimer(this);
+    m_returnWatch->setInterval(kReturnWatchMs);
+    connect(m_returnWatch, &QTimer::timeout, this, &CMainDlg::WatchForReturn);
     CreateFileActions();
     ApplyTemplateSizes();
     OnInitDialog(hooks);
@@ -379,11 +387,41 @@ void CMainDlg::SaveData() {
 }
 
 void CMainDlg::OnConnect() {
-    if (m_connected || IsBusy()) return;
+    if (m_connected) return;
+    if (IsBusy()) {
+        // Only a probe of a lost phone's port runs while the buttons show idle: connect after it.
+        m_connectWhenIdle = m_returnWatch->isActive();
+        return;
+    }
+    m_returnWatch->stop();
+    m_lostPort.clear();
     SaveData();
     m_portName = QString::fromLatin1(kDevicePrefix) + m_portName;
     if (!m_session.Connection().StartConnect(m_portName.toStdString())) return;
     ShowBusy(tr(kConnectingText), m_disconnectText);
+}
+
+void CMainDlg::WatchForReturn() {
+    if (m_connected || IsBusy() || m_lostPort.isEmpty() ||
+        QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    m_session.Connection().StartProbe(m_lostPort.toStdString());
+}
+
+void CMainDlg::OnProbeFinished(const QString& devicePath, bool phone) {
+    if (std::exchange(m_connectWhenIdle, false)) {
+        OnConnect();
+        return;
+    }
+    if (!phone || m_connected || devicePath != m_lostPort) return;
+    m_returnWatch->stop();
+    m_lostPort.clear();
+    m_portBox->setEditText(devicePath);
+    //: %1 is the port where the phone that had stopped answering answers again
+    m_statusBar->showMessage(
+        tr("The phone answers again on %1: press Connect to carry on").arg(devicePath));
+    m_connectButton->setFocus();
 }
 
 void CMainDlg::OnFindPhone() {
@@ -460,6 +498,7 @@ void CMainDlg::Disconnect(bool testFirst) {
 void CMainDlg::OnPhoneStoppedAnswering(const QString& detail) {
     if (!m_connected || m_stopReported) return;
     m_stopReported = true;
+    m_lostPort = m_lastConnectedPort;
     // A phone known to be silent is not tested first: that would only wait out its time-out.
     Disconnect(false);
     QString text = tr(kPhoneStoppedMessage);
@@ -498,6 +537,7 @@ void CMainDlg::OnDisconnectFinished() {
     m_disconnectButton->setEnabled(false);
     m_connectButton->setEnabled(true);
     m_findButton->setEnabled(true);
+    if (!m_lostPort.isEmpty()) m_returnWatch->start();
     m_fileList->ShowCategory(None);
     // No category is shown any more, so none is shown chosen.
     m_categoryList->clearSelection();

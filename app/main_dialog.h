@@ -108,6 +108,10 @@ class CMainDlg : public QDialog {
     void OnConnectFinished(const ConnectResult& result);
     void OnDisconnectFinished();
     void OnFindPhoneFinished(const PhoneSearch& search);
+    // After "Connection Lost": asks the lost phone's port now and then whether the phone
+    // answers there again, and when it does, offers to connect (never connects by itself).
+    void WatchForReturn();
+    void OnProbeFinished(const QString& devicePath, bool phone);
     void ShowBusy(const QString& connectText, const QString& disconnectText);
     void ShowIdle();
     void ShowConnectionFailure(const ConnectResult& result);
@@ -134,7 +138,10 @@ class CMainDlg : public QDialog {
     DropHandler* m_dropHandler = nullptr;  // owned by the file list
     QString m_portName;
     QString m_lastConnectedPort;
-    QString m_imei;  // the IMEI the last successful handshake read
+    QString m_lostPort;                     // the port of a phone that stopped answering
+    class QTimer* m_returnWatch = nullptr;  // asks m_lostPort while disconnected
+    bool m_connectWhenIdle = false;         // Connect pressed while a probe was under way
+    QString m_imei;                         // the IMEI the last successful handshake read
     QList<DetectedPort> m_detectedPorts;
     QIcon m_hIcon;
     int m_connected = 0;

@@ -6,11 +6,12 @@
 #include "platform/thread.h"
 
 ConnectionWorker::ConnectionWorker(ConnectFunction connect, DisconnectFunction disconnect,
-                                   SearchFunction search, QObject* parent)
+                                   SearchFunction search, ProbeFunction probe, QObject* parent)
     : QObject(parent),
       m_connect(std::move(connect)),
       m_disconnect(std::move(disconnect)),
-      m_search(std::move(search)) {}
+      m_search(std::move(search)),
+      m_probe(std::move(probe)) {}
 
 ConnectionWorker::~ConnectionWorker() {
     Wait();
@@ -36,6 +37,15 @@ bool ConnectionWorker::StartFindPhone() {
     return Start([this] {
         PhoneSearch search = m_search();
         Finish([this, search] { emit FindPhoneFinished(search); });
+    });
+}
+
+bool ConnectionWorker::StartProbe(const std::string& devicePath) {
+    return Start([this, devicePath] {
+        bool phone = m_probe(devicePath);
+        Finish([this, devicePath, phone] {
+            emit ProbeFinished(QString::fromStdString(devicePath), phone);
+        });
     });
 }
 

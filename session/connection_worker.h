@@ -34,10 +34,13 @@ class ConnectionWorker : public QObject {
 
     // How the phone's port is searched for. Called on the operation's thread.
     using SearchFunction = std::function<PhoneSearch()>;
+    // Whether a phone answers on devicePath (the handshake's first question only). Called on
+    // the operation's thread.
+    using ProbeFunction = std::function<bool(const std::string& devicePath)>;
 
     // The session gives the functions over its own link.
     ConnectionWorker(ConnectFunction connect, DisconnectFunction disconnect, SearchFunction search,
-                     QObject* parent = nullptr);
+                     ProbeFunction probe, QObject* parent = nullptr);
     // Waits for an operation still running.
     ~ConnectionWorker() override;
 
@@ -51,6 +54,8 @@ class ConnectionWorker : public QObject {
     // Tries the candidate ports one at a time with the handshake's first command only; blocks
     // the operation's thread for a bounded time per candidate. False while busy.
     bool StartFindPhone();
+    // Asks devicePath whether a phone answers there again (after one stopped answering).
+    bool StartProbe(const std::string& devicePath);
 
     bool Busy() const { return m_busy; }
     // Blocks until the running operation (if any) has ended; its signal is still delivered
@@ -62,6 +67,7 @@ class ConnectionWorker : public QObject {
     void ConnectFinished(const ConnectResult& result);
     void DisconnectFinished();
     void FindPhoneFinished(const PhoneSearch& search);
+    void ProbeFinished(const QString& devicePath, bool phone);
 
   private:
     bool Start(std::function<void()> body);
@@ -72,6 +78,7 @@ class ConnectionWorker : public QObject {
     ConnectFunction m_connect;
     DisconnectFunction m_disconnect;
     SearchFunction m_search;
+    ProbeFunction m_probe;
     std::thread m_thread;
     bool m_busy = false;
 };

@@ -6,6 +6,7 @@
 #include "link/find_phone.h"
 #include "platform/named_mutex.h"
 #include "platform/port_discovery.h"
+#include "platform/serial_port.h"
 
 PhoneSession::PhoneSession(PortOpener opener, QObject* parent)
     : QObject(parent),
@@ -22,6 +23,14 @@ PhoneSession::PhoneSession(PortOpener opener, QObject* parent)
               return FindPhone(
                   platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()),
                   m_link.Timeout());
+          },
+          [this](const std::string& devicePath) {
+              platform::PortCandidate candidate;
+              candidate.path = devicePath;
+              candidate.device = devicePath.rfind("bluetooth:", 0) == 0
+                                     ? devicePath
+                                     : platform::LocalDevicePath(devicePath);
+              return ProbeCandidate(candidate, m_link.Timeout()).phone;
           }) {
     // Connected before the owner's slots: the IMEI is in place when the owner hears of the
     // connect.

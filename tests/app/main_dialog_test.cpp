@@ -666,6 +666,35 @@ class MainDialogTest : public QObject {
 
     // A phone that goes quiet while nobody uses the window: the keep-alive notices, one
     // message says so, and the window lets the phone go.
+    // After "Connection Lost" the window asks the lost phone's port now and then; once the
+    // phone answers there again (a cable plugged back in) it offers to connect, and connects
+    // only when asked.
+    void aPhoneThatComesBackIsOfferedAgain() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("phone");
+        PhoneSim sim;
+        // The connect's seven requests and the first keep-alive ping are answered.
+        if (!StartSim(sim, {"--silent-after", "8", "--link", link})) {
+            QSKIP("zorvak-phonesim is not available");
+        }
+        CMainDlg dialog;
+        ClickConnect(dialog, link);
+        QVERIFY(dialog.IsConnected());
+        QSignalSpy disconnected(&dialog, &CMainDlg::DisconnectFinished);
+        MessageBoxCatcher box;
+        QVERIFY(disconnected.wait(60000));
+        QTRY_VERIFY(box.Caught());
+        sim.Stop();
+        PhoneSim again;
+        if (!StartSim(again, {"--link", link})) QSKIP("zorvak-phonesim is not available");
+        auto* status = dialog.findChild<QStatusBar*>(QStringLiteral("status_bar"));
+        QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().contains("answers again on " + link),
+                                 60000);
+        QVERIFY(!dialog.IsConnected());  // offered, not done
+        ClickConnect(dialog, link);
+        QVERIFY(dialog.IsConnected());
+    }
+
     // A phone whose listing never ends: the view shows the names that came within the bound
     // and the status bar says the list is incomplete, the phone still connected.
     void aListingCutAtItsBoundIsSaidToBeIncomplete() {

@@ -550,7 +550,8 @@ TEST_F(CliBatch, FilesNamedLikePartialFilesAllArriveAndTheUsersStay) {
                 {{"one.mid", "MThd one"}, {"two.wav", "RIFF two"}, {"Bell.mid", "MThd bell"}});
         }
         EXPECT_EQ(Tree(work.path() / "got"), expected);  // nothing hidden left behind either
-        for (const auto& file : nlohmann::json::parse(run.out)["files"]) {
+        const nlohmann::json report = nlohmann::json::parse(run.out);
+        for (const auto& file : report["files"]) {
             EXPECT_EQ(file["result"], "done") << file;
             EXPECT_EQ(ReadFileBytes(file["local"].get<std::string>()),
                       expected[fs::path(file["local"].get<std::string>()).filename().string()])
