@@ -176,8 +176,9 @@ void FileActions::OnSaveTo() {
     }
     if (outcome.phoneStopped) return;  // the window says so
     m_list.ReportTransferDone(
-        DescribeOutcome(QStringLiteral("Saved"), static_cast<int>(outcome.saved.size()),
-                        ShortFolderName(folder), static_cast<int>(outcome.failed.size())));
+        DescribeOutcome(tr("Saved", "the verb of \"Saved 3 files to ~/Pictures\""),
+                        static_cast<int>(outcome.saved.size()), ShortFolderName(folder),
+                        static_cast<int>(outcome.failed.size())));
 }
 
 void FileActions::OnUpload() {

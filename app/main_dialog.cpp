@@ -103,7 +103,7 @@ QString FailureDetail(const ConnectResult& result, const QString& devicePath) {
             local, QString::fromLatin1(platform::DescribeOpenError(result.openError)));
     }
     if (!result.answered && platform::IsBluetoothPort(local.toStdString())) {
-        return QStringLiteral(
+        return CMainDlg::tr(
                    "The phone did not answer on %1. Check that it is switched on, within range "
                    "and paired with this computer.")
             .arg(local);
@@ -428,7 +428,7 @@ void CMainDlg::OnFindPhone() {
     if (m_connected || IsBusy()) return;
     if (!m_session.Connection().StartFindPhone()) return;
     ShowBusy(m_connectText, m_disconnectText);
-    m_statusBar->showMessage(QStringLiteral("Looking for the phone..."));
+    m_statusBar->showMessage(tr("Looking for the phone..."));
 }
 
 void CMainDlg::OnFindPhoneFinished(const PhoneSearch& search) {

@@ -125,15 +125,19 @@ QString PermissionAdvice(const QString& localPath, const QString& group) {
 
 QString PhoneSearchText(const PhoneSearch& search) {
     if (search.tried.empty()) {
-        return QStringLiteral("No phone found: no serial device or paired Bluetooth phone to try");
+        return QCoreApplication::translate(
+            "CMainDlg", "No phone found: no serial device or paired Bluetooth phone to try");
     }
     QStringList tried;
     for (const PortTried& port : search.tried) {
+        // What became of each port comes from the link, shared with zorvak-cli: English.
         tried << QString::fromStdString(port.path + ": " + port.outcome);
     }
-    QString found =
-        search.port.empty()
-            ? QStringLiteral("No phone found")
-            : QStringLiteral("Phone found on %1").arg(QString::fromStdString(search.port));
-    return found + QStringLiteral(". Tried ") + tried.join(QStringLiteral("; "));
+    //: %1 is the list of ports tried, each with what became of it, in English
+    const QString triedText = QCoreApplication::translate("CMainDlg", ". Tried %1");
+    QString found = search.port.empty() ? QCoreApplication::translate("CMainDlg", "No phone found")
+                                        : QCoreApplication::translate(
+                                              "CMainDlg", "Phone found on %1", "%1 is the port")
+                                              .arg(QString::fromStdString(search.port));
+    return found + triedText.arg(tried.join(QStringLiteral("; ")));
 }

@@ -154,7 +154,8 @@ void CPhoneDataSource::Download() const {
         QString failures = dialog.FailureText();
         QTimer::singleShot(0, list, [list, failures] { list->ReportPhoneStopped(failures); });
     } else {
-        TellLater(m_mainWindow, QMessageBox::Warning, QString::fromLatin1(kTransferFailedCaption),
+        TellLater(m_mainWindow, QMessageBox::Warning,
+                  QCoreApplication::translate("Transfer", kTransferFailedCaption),
                   dialog.FailureText());
     }
     // Only the files that arrived are handed over: a path to a file that is not there would

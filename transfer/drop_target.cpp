@@ -219,8 +219,14 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
     dialog.reset();
     m_owner.ShowCategory(category);
     const char* folder = FolderOfCategory(category);
-    m_owner.ReportTransferDone(DescribeOutcome(
-        QStringLiteral("Uploaded"), arrived,
-        folder ? QString::fromLatin1(folder) : QStringLiteral("the custom tones"), failed));
+    const QString place =
+        folder ? QString::fromLatin1(folder)
+               : QCoreApplication::translate(
+                     "Transfer", "the custom tones",
+                     "where an upload went: \"Uploaded 1 file to the custom tones\"");
+    m_owner.ReportTransferDone(
+        DescribeOutcome(QCoreApplication::translate("Transfer", "Uploaded",
+                                                    "the verb of \"Uploaded 1 file to Images\""),
+                        arrived, place, failed));
     return true;
 }

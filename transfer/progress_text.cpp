@@ -53,28 +53,43 @@ QString DescribeProgress(uint64_t done, uint64_t total, double bytesPerSecond) {
 }
 
 QString DescribeBatch(uint64_t done, uint64_t total, bool totalKnown, double bytesPerSecond) {
-    QString text = QStringLiteral("Batch: %1").arg(DescribeSize(done));
-    if (total == 0) return text;
-    text += QStringLiteral(" of %1").arg(DescribeSize(total));
-    if (!totalKnown) text += QStringLiteral(" so far");
+    if (total == 0)
+        return QCoreApplication::translate("Transfer", "Batch: %1", "bytes of the batch done")
+            .arg(DescribeSize(done));
+    QString text =
+        totalKnown ? QCoreApplication::translate("Transfer", "Batch: %1 of %2",
+                                                 "bytes of the batch done, of the batch's size")
+                   : QCoreApplication::translate("Transfer", "Batch: %1 of %2 so far",
+                                                 "bytes of the batch done, of the sizes known yet");
+    text = text.arg(DescribeSize(done), DescribeSize(total));
     if (bytesPerSecond <= 0) return text;
-    text += QStringLiteral(", %1/s").arg(DescribeRate(static_cast<uint64_t>(bytesPerSecond)));
+    text += QCoreApplication::translate("Transfer", ", %1/s", "the transfer's rate")
+                .arg(DescribeRate(static_cast<uint64_t>(bytesPerSecond)));
     int left = SecondsLeft(done, total, bytesPerSecond);
     if (left > 0) {
         const QString leftText =
-            totalKnown ? QStringLiteral(", %1 left") : QStringLiteral(", at least %1 left");
+            totalKnown
+                ? QCoreApplication::translate("Transfer", ", %1 left", "the time still needed")
+                : QCoreApplication::translate("Transfer", ", at least %1 left",
+                                              "the time still needed, as later sizes are not "
+                                              "known yet");
         text += leftText.arg(DescribeTime(left));
     }
     return text;
 }
 
 QString DescribeOutcome(const QString& did, int files, const QString& place, int failed) {
-    QString text = QStringLiteral("%1 %2 %3 to %4")
-                       .arg(did)
-                       .arg(files)
-                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                       .arg(place);
-    if (failed > 0) text += QStringLiteral(", %1 failed").arg(failed);
+    // "1 file" on its own: the English source has no plural forms of its own.
+    QString text =
+        files == 1
+            ? QCoreApplication::translate("Transfer", "%1 1 file to %2",
+                                          "%1 is the verb (Saved, Uploaded), %2 the folder")
+            : QCoreApplication::translate("Transfer", "%1 %n files to %2",
+                                          "%1 is the verb (Saved, Uploaded), %2 the folder", files);
+    text = text.arg(did, place);
+    if (failed > 0)
+        text += QCoreApplication::translate("Transfer", ", %n failed",
+                                            "files of the transfer that did not arrive", failed);
     return text;
 }
 

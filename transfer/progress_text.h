@@ -22,8 +22,8 @@ QString DescribeProgress(uint64_t done, uint64_t total, double bytesPerSecond);
 QString DescribeBatch(uint64_t done, uint64_t total, bool totalKnown, double bytesPerSecond);
 
 // What a finished transfer did, for the status bar: "Saved 3 files to ~/Pictures",
-// "Uploaded 1 file to Images, 1 failed". did is the verb ("Saved", "Uploaded"); files counts
-// those that arrived, failed those that did not.
+// "Uploaded 1 file to Images, 1 failed". did is the verb, already translated ("Saved", "Uploaded");
+// files counts those that arrived, failed those that did not.
 QString DescribeOutcome(const QString& did, int files, const QString& place, int failed);
 
 // What Cancel shows: the file in progress is finished first, as the link cannot end a

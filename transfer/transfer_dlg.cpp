@@ -140,6 +140,7 @@ QString CTransferDlg::FailureText() const {
 
 void CTransferDlg::ReportFailures() {
     if (FailedFiles().isEmpty()) return;
-    QMessageBox::warning(parentWidget(), QString::fromLatin1(kTransferFailedCaption),
+    QMessageBox::warning(parentWidget(),
+                         QCoreApplication::translate("Transfer", kTransferFailedCaption),
                          FailureText());
 }

@@ -30,7 +30,8 @@ constexpr int kIdFileBar = 1010;
 constexpr int kIdStatusEdit = 1015;
 constexpr int kIdBatchBar = 1011;
 
-constexpr const char* kTransferFailedCaption = "File Transfer Failed";
+constexpr const char* kTransferFailedCaption =
+    QT_TRANSLATE_NOOP("Transfer", "File Transfer Failed");
 
 class CTransferDlg : public QDialog {
     Q_OBJECT

@@ -259,6 +259,32 @@ und melden Sie sich dann ab und wieder an.</translation>
         <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
         <translation> | die Liste ist unvollständig: das Telefon sandte mehr Namen, als ein Ordner fasst</translation>
     </message>
+    <message>
+        <source>The phone did not answer on %1. Check that it is switched on, within range and paired with this computer.</source>
+        <translation>Das Handy hat auf %1 nicht geantwortet. Prüfen Sie, ob es eingeschaltet, in Reichweite und mit diesem Computer gekoppelt ist.</translation>
+    </message>
+    <message>
+        <source>Looking for the phone...</source>
+        <translation>Suche das Handy...</translation>
+    </message>
+    <message>
+        <source>No phone found: no serial device or paired Bluetooth phone to try</source>
+        <translation>Kein Handy gefunden: kein serielles Gerät und kein gekoppeltes Bluetooth-Handy zum Ausprobieren</translation>
+    </message>
+    <message>
+        <source>. Tried %1</source>
+        <extracomment>%1 is the list of ports tried, each with what became of it, in English</extracomment>
+        <translation>. Versucht: %1</translation>
+    </message>
+    <message>
+        <source>No phone found</source>
+        <translation>Kein Handy gefunden</translation>
+    </message>
+    <message>
+        <source>Phone found on %1</source>
+        <comment>%1 is the port</comment>
+        <translation>Handy auf %1 gefunden</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -325,6 +351,11 @@ und melden Sie sich dann ab und wieder an.</translation>
     <message>
         <source>No application on this computer opens %1.</source>
         <translation>Kein Programm auf diesem Rechner öffnet %1.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
+        <translation>Gespeichert</translation>
     </message>
 </context>
 <context>
@@ -488,6 +519,57 @@ Ersetzen, diese Datei überspringen oder beide behalten?</translation>
 </source>
         <translation>Diese Dateien sind nicht vollständig auf dem Handy angekommen:
 </translation>
+    </message>
+    <message>
+        <source>the custom tones</source>
+        <comment>where an upload went: &quot;Uploaded 1 file to the custom tones&quot;</comment>
+        <translation>die eigenen Töne</translation>
+    </message>
+    <message>
+        <source>Uploaded</source>
+        <comment>the verb of &quot;Uploaded 1 file to Images&quot;</comment>
+        <translation>Hochgeladen</translation>
+    </message>
+    <message>
+        <source>Batch: %1</source>
+        <comment>bytes of the batch done</comment>
+        <translation>Insgesamt: %1</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2</source>
+        <comment>bytes of the batch done, of the batch&apos;s size</comment>
+        <translation>Insgesamt: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2 so far</source>
+        <comment>bytes of the batch done, of the sizes known yet</comment>
+        <translation>Insgesamt: %1 von bisher %2</translation>
+    </message>
+    <message>
+        <source>, at least %1 left</source>
+        <comment>the time still needed, as later sizes are not known yet</comment>
+        <translation>, noch mindestens %1</translation>
+    </message>
+    <message>
+        <source>%1 1 file to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>%1: 1 Datei nach %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n files to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>
+            <numerusform>%1: %n Datei nach %2</numerusform>
+            <numerusform>%1: %n Dateien nach %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failed</source>
+        <comment>files of the transfer that did not arrive</comment>
+        <translation>
+            <numerusform>, %n fehlgeschlagen</numerusform>
+            <numerusform>, %n fehlgeschlagen</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -259,6 +259,32 @@ y luego cierre la sesión y vuelva a entrar.</translation>
         <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
         <translation> | la lista está incompleta: el teléfono envió más nombres de los que caben en una carpeta</translation>
     </message>
+    <message>
+        <source>The phone did not answer on %1. Check that it is switched on, within range and paired with this computer.</source>
+        <translation>El teléfono no respondió en %1. Compruebe que está encendido, dentro del alcance y emparejado con este equipo.</translation>
+    </message>
+    <message>
+        <source>Looking for the phone...</source>
+        <translation>Buscando el teléfono...</translation>
+    </message>
+    <message>
+        <source>No phone found: no serial device or paired Bluetooth phone to try</source>
+        <translation>No se encontró ningún teléfono: no hay ningún dispositivo serie ni teléfono Bluetooth emparejado que probar</translation>
+    </message>
+    <message>
+        <source>. Tried %1</source>
+        <extracomment>%1 is the list of ports tried, each with what became of it, in English</extracomment>
+        <translation>. Probados: %1</translation>
+    </message>
+    <message>
+        <source>No phone found</source>
+        <translation>No se encontró ningún teléfono</translation>
+    </message>
+    <message>
+        <source>Phone found on %1</source>
+        <comment>%1 is the port</comment>
+        <translation>Teléfono encontrado en %1</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -325,6 +351,11 @@ y luego cierre la sesión y vuelva a entrar.</translation>
     <message>
         <source>No application on this computer opens %1.</source>
         <translation>Ninguna aplicación de este equipo abre %1.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
+        <translation>Guardado</translation>
     </message>
 </context>
 <context>
@@ -488,6 +519,57 @@ Replace it, skip this file, or keep both?</source>
 </source>
         <translation>Estos archivos no llegaron completos al teléfono:
 </translation>
+    </message>
+    <message>
+        <source>the custom tones</source>
+        <comment>where an upload went: &quot;Uploaded 1 file to the custom tones&quot;</comment>
+        <translation>los tonos personalizados</translation>
+    </message>
+    <message>
+        <source>Uploaded</source>
+        <comment>the verb of &quot;Uploaded 1 file to Images&quot;</comment>
+        <translation>Subido</translation>
+    </message>
+    <message>
+        <source>Batch: %1</source>
+        <comment>bytes of the batch done</comment>
+        <translation>Lote: %1</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2</source>
+        <comment>bytes of the batch done, of the batch&apos;s size</comment>
+        <translation>Lote: %1 de %2</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2 so far</source>
+        <comment>bytes of the batch done, of the sizes known yet</comment>
+        <translation>Lote: %1 de %2 por ahora</translation>
+    </message>
+    <message>
+        <source>, at least %1 left</source>
+        <comment>the time still needed, as later sizes are not known yet</comment>
+        <translation>, quedan al menos %1</translation>
+    </message>
+    <message>
+        <source>%1 1 file to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>%1: 1 archivo en %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n files to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>
+            <numerusform>%1: %n archivo en %2</numerusform>
+            <numerusform>%1: %n archivos en %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failed</source>
+        <comment>files of the transfer that did not arrive</comment>
+        <translation>
+            <numerusform>, %n con error</numerusform>
+            <numerusform>, %n con error</numerusform>
+        </translation>
     </message>
 </context>
 <context>

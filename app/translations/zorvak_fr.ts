@@ -259,6 +259,32 @@ puis fermez la session et rouvrez-la.</translation>
         <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
         <translation> | la liste est incomplète : le téléphone a envoyé plus de noms qu’un dossier n’en contient</translation>
     </message>
+    <message>
+        <source>The phone did not answer on %1. Check that it is switched on, within range and paired with this computer.</source>
+        <translation>Le téléphone n’a pas répondu sur %1. Vérifiez qu’il est allumé, à portée et appairé avec cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Looking for the phone...</source>
+        <translation>Recherche du téléphone...</translation>
+    </message>
+    <message>
+        <source>No phone found: no serial device or paired Bluetooth phone to try</source>
+        <translation>Aucun téléphone trouvé : aucun périphérique série ni téléphone Bluetooth appairé à essayer</translation>
+    </message>
+    <message>
+        <source>. Tried %1</source>
+        <extracomment>%1 is the list of ports tried, each with what became of it, in English</extracomment>
+        <translation>. Essayés : %1</translation>
+    </message>
+    <message>
+        <source>No phone found</source>
+        <translation>Aucun téléphone trouvé</translation>
+    </message>
+    <message>
+        <source>Phone found on %1</source>
+        <comment>%1 is the port</comment>
+        <translation>Téléphone trouvé sur %1</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -325,6 +351,11 @@ puis fermez la session et rouvrez-la.</translation>
     <message>
         <source>No application on this computer opens %1.</source>
         <translation>Aucune application de cet ordinateur n&apos;ouvre %1.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
+        <translation>Enregistré</translation>
     </message>
 </context>
 <context>
@@ -488,6 +519,57 @@ Le remplacer, ignorer ce fichier ou garder les deux ?</translation>
 </source>
         <translation>Ces fichiers ne sont pas arrivés entièrement sur le téléphone :
 </translation>
+    </message>
+    <message>
+        <source>the custom tones</source>
+        <comment>where an upload went: &quot;Uploaded 1 file to the custom tones&quot;</comment>
+        <translation>les sonneries personnalisées</translation>
+    </message>
+    <message>
+        <source>Uploaded</source>
+        <comment>the verb of &quot;Uploaded 1 file to Images&quot;</comment>
+        <translation>Envoyé</translation>
+    </message>
+    <message>
+        <source>Batch: %1</source>
+        <comment>bytes of the batch done</comment>
+        <translation>Lot : %1</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2</source>
+        <comment>bytes of the batch done, of the batch&apos;s size</comment>
+        <translation>Lot : %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2 so far</source>
+        <comment>bytes of the batch done, of the sizes known yet</comment>
+        <translation>Lot : %1 sur %2 connus à ce stade</translation>
+    </message>
+    <message>
+        <source>, at least %1 left</source>
+        <comment>the time still needed, as later sizes are not known yet</comment>
+        <translation>, encore au moins %1</translation>
+    </message>
+    <message>
+        <source>%1 1 file to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>%1 : 1 fichier vers %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n files to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>
+            <numerusform>%1 : %n fichier vers %2</numerusform>
+            <numerusform>%1 : %n fichiers vers %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failed</source>
+        <comment>files of the transfer that did not arrive</comment>
+        <translation>
+            <numerusform>, %n en échec</numerusform>
+            <numerusform>, %n en échec</numerusform>
+        </translation>
     </message>
 </context>
 <context>

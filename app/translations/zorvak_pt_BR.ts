@@ -259,6 +259,32 @@ e depois saia da sessão e entre de novo.</translation>
         <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
         <translation> | a lista está incompleta: o telefone enviou mais nomes do que uma pasta comporta</translation>
     </message>
+    <message>
+        <source>The phone did not answer on %1. Check that it is switched on, within range and paired with this computer.</source>
+        <translation>O celular não respondeu em %1. Verifique se ele está ligado, ao alcance e pareado com este computador.</translation>
+    </message>
+    <message>
+        <source>Looking for the phone...</source>
+        <translation>Procurando o celular...</translation>
+    </message>
+    <message>
+        <source>No phone found: no serial device or paired Bluetooth phone to try</source>
+        <translation>Nenhum celular encontrado: não há dispositivo serial nem celular Bluetooth pareado para testar</translation>
+    </message>
+    <message>
+        <source>. Tried %1</source>
+        <extracomment>%1 is the list of ports tried, each with what became of it, in English</extracomment>
+        <translation>. Testados: %1</translation>
+    </message>
+    <message>
+        <source>No phone found</source>
+        <translation>Nenhum celular encontrado</translation>
+    </message>
+    <message>
+        <source>Phone found on %1</source>
+        <comment>%1 is the port</comment>
+        <translation>Celular encontrado em %1</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -325,6 +351,11 @@ e depois saia da sessão e entre de novo.</translation>
     <message>
         <source>No application on this computer opens %1.</source>
         <translation>Nenhum aplicativo deste computador abre %1.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
+        <translation>Salvo</translation>
     </message>
 </context>
 <context>
@@ -488,6 +519,57 @@ Substituí-lo, pular este arquivo ou manter os dois?</translation>
 </source>
         <translation>Estes arquivos não chegaram completos ao celular:
 </translation>
+    </message>
+    <message>
+        <source>the custom tones</source>
+        <comment>where an upload went: &quot;Uploaded 1 file to the custom tones&quot;</comment>
+        <translation>os toques personalizados</translation>
+    </message>
+    <message>
+        <source>Uploaded</source>
+        <comment>the verb of &quot;Uploaded 1 file to Images&quot;</comment>
+        <translation>Enviado</translation>
+    </message>
+    <message>
+        <source>Batch: %1</source>
+        <comment>bytes of the batch done</comment>
+        <translation>Lote: %1</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2</source>
+        <comment>bytes of the batch done, of the batch&apos;s size</comment>
+        <translation>Lote: %1 de %2</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2 so far</source>
+        <comment>bytes of the batch done, of the sizes known yet</comment>
+        <translation>Lote: %1 de %2 até agora</translation>
+    </message>
+    <message>
+        <source>, at least %1 left</source>
+        <comment>the time still needed, as later sizes are not known yet</comment>
+        <translation>, faltam pelo menos %1</translation>
+    </message>
+    <message>
+        <source>%1 1 file to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>%1: 1 arquivo em %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n files to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>
+            <numerusform>%1: %n arquivo em %2</numerusform>
+            <numerusform>%1: %n arquivos em %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failed</source>
+        <comment>files of the transfer that did not arrive</comment>
+        <translation>
+            <numerusform>, %n com falha</numerusform>
+            <numerusform>, %n com falha</numerusform>
+        </translation>
     </message>
 </context>
 <context>

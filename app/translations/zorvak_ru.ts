@@ -262,6 +262,32 @@ then log out and in again.</source>
         <extracomment>In the status bar when the phone&apos;s listing of the folder was cut short</extracomment>
         <translation> | список неполон: телефон прислал больше имён, чем вмещает папка</translation>
     </message>
+    <message>
+        <source>The phone did not answer on %1. Check that it is switched on, within range and paired with this computer.</source>
+        <translation>Телефон не ответил на %1. Проверьте, что он включён, находится в зоне действия и сопряжён с этим компьютером.</translation>
+    </message>
+    <message>
+        <source>Looking for the phone...</source>
+        <translation>Поиск телефона...</translation>
+    </message>
+    <message>
+        <source>No phone found: no serial device or paired Bluetooth phone to try</source>
+        <translation>Телефон не найден: нет ни последовательных устройств, ни сопряжённых телефонов Bluetooth</translation>
+    </message>
+    <message>
+        <source>. Tried %1</source>
+        <extracomment>%1 is the list of ports tried, each with what became of it, in English</extracomment>
+        <translation>. Проверены: %1</translation>
+    </message>
+    <message>
+        <source>No phone found</source>
+        <translation>Телефон не найден</translation>
+    </message>
+    <message>
+        <source>Phone found on %1</source>
+        <comment>%1 is the port</comment>
+        <translation>Телефон найден на %1</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
@@ -328,6 +354,11 @@ then log out and in again.</source>
     <message>
         <source>No application on this computer opens %1.</source>
         <translation>На этом компьютере нет программы, открывающей %1.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
+        <translation>Сохранено</translation>
     </message>
 </context>
 <context>
@@ -491,6 +522,59 @@ Replace it, skip this file, or keep both?</source>
 </source>
         <translation>Эти файлы не были полностью переданы на телефон:
 </translation>
+    </message>
+    <message>
+        <source>the custom tones</source>
+        <comment>where an upload went: &quot;Uploaded 1 file to the custom tones&quot;</comment>
+        <translation>свои мелодии</translation>
+    </message>
+    <message>
+        <source>Uploaded</source>
+        <comment>the verb of &quot;Uploaded 1 file to Images&quot;</comment>
+        <translation>Загружено</translation>
+    </message>
+    <message>
+        <source>Batch: %1</source>
+        <comment>bytes of the batch done</comment>
+        <translation>Всего: %1</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2</source>
+        <comment>bytes of the batch done, of the batch&apos;s size</comment>
+        <translation>Всего: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Batch: %1 of %2 so far</source>
+        <comment>bytes of the batch done, of the sizes known yet</comment>
+        <translation>Всего: %1 из известных пока %2</translation>
+    </message>
+    <message>
+        <source>, at least %1 left</source>
+        <comment>the time still needed, as later sizes are not known yet</comment>
+        <translation>, осталось не менее %1</translation>
+    </message>
+    <message>
+        <source>%1 1 file to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>%1: 1 файл в %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n files to %2</source>
+        <comment>%1 is the verb (Saved, Uploaded), %2 the folder</comment>
+        <translation>
+            <numerusform>%1: %n файл в %2</numerusform>
+            <numerusform>%1: %n файла в %2</numerusform>
+            <numerusform>%1: %n файлов в %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n failed</source>
+        <comment>files of the transfer that did not arrive</comment>
+        <translation>
+            <numerusform>, с ошибкой: %n</numerusform>
+            <numerusform>, с ошибкой: %n</numerusform>
+            <numerusform>, с ошибкой: %n</numerusform>
+        </translation>
     </message>
 </context>
 <context>
