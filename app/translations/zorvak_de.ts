@@ -285,6 +285,11 @@ und melden Sie sich dann ab und wieder an.</translation>
         <comment>%1 is the port</comment>
         <translation>Handy auf %1 gefunden</translation>
     </message>
+    <message>
+        <source>The phone answers again on %1: press Connect to carry on</source>
+        <extracomment>%1 is the port where the phone that had stopped answering answers again</extracomment>
+        <translation>Das Telefon antwortet wieder an %1: Verbinden drücken, um fortzufahren</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>

@@ -285,6 +285,11 @@ y luego cierre la sesión y vuelva a entrar.</translation>
         <comment>%1 is the port</comment>
         <translation>Teléfono encontrado en %1</translation>
     </message>
+    <message>
+        <source>The phone answers again on %1: press Connect to carry on</source>
+        <extracomment>%1 is the port where the phone that had stopped answering answers again</extracomment>
+        <translation>El teléfono vuelve a responder en %1: pulse Conectar para continuar</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>

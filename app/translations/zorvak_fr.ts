@@ -285,6 +285,11 @@ puis fermez la session et rouvrez-la.</translation>
         <comment>%1 is the port</comment>
         <translation>Téléphone trouvé sur %1</translation>
     </message>
+    <message>
+        <source>The phone answers again on %1: press Connect to carry on</source>
+        <extracomment>%1 is the port where the phone that had stopped answering answers again</extracomment>
+        <translation>Le téléphone répond de nouveau sur %1 : appuyez sur Connecter pour continuer</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>

@@ -285,6 +285,11 @@ e depois saia da sessão e entre de novo.</translation>
         <comment>%1 is the port</comment>
         <translation>Celular encontrado em %1</translation>
     </message>
+    <message>
+        <source>The phone answers again on %1: press Connect to carry on</source>
+        <extracomment>%1 is the port where the phone that had stopped answering answers again</extracomment>
+        <translation>O telefone responde novamente em %1: pressione Conectar para continuar</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>

@@ -288,6 +288,11 @@ then log out and in again.</source>
         <comment>%1 is the port</comment>
         <translation>Телефон найден на %1</translation>
     </message>
+    <message>
+        <source>The phone answers again on %1: press Connect to carry on</source>
+        <extracomment>%1 is the port where the phone that had stopped answering answers again</extracomment>
+        <translation>Телефон снова отвечает на %1: нажмите «Подключить», чтобы продолжить</translation>
+    </message>
 </context>
 <context>
     <name>FileActions</name>
