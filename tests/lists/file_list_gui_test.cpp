@@ -210,6 +210,7 @@ class FileListGuiTest : public QObject {
         dark.setColor(QPalette::Base, QColor(30, 30, 30));
         dark.setColor(QPalette::Text, QColor(230, 230, 230));
         QApplication::setPalette(dark);
+        PhoneSession session;  // outlives the list that reaches the phone through it
         CFileListCtrl files;
         CCategoryListCtrl categories;
         for (QWidget* list : {static_cast<QWidget*>(&files), static_cast<QWidget*>(&categories)}) {
@@ -219,7 +220,6 @@ class FileListGuiTest : public QObject {
             QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
                      list->palette().color(QPalette::Active, QPalette::Highlight));
         }
-        PhoneSession session;
         files.InitFileList(session);
         files.resize(500, 400);
         QImage shown = files.grab().toImage();
