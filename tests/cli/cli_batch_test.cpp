@@ -553,9 +553,9 @@ TEST_F(CliBatch, FilesNamedLikePartialFilesAllArriveAndTheUsersStay) {
         const nlohmann::json report = nlohmann::json::parse(run.out);
         for (const auto& file : report["files"]) {
             EXPECT_EQ(file["result"], "done") << file;
-            EXPECT_EQ(ReadFileBytes(file["local"].get<std::string>()),
-                      expected[fs::path(file["local"].get<std::string>()).filename().string()])
-                << file;
+            // Named as the command was given them, from its folder.
+            const fs::path local = work.path() / file["local"].get<std::string>();
+            EXPECT_EQ(ReadFileBytes(local), expected[local.filename().string()]) << file;
         }
     }
 }
