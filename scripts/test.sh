@@ -47,7 +47,11 @@ configure build-asan -DZORVAK_SANITIZE=address,undefined -DZORVAK_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite "asan+ubsan" build-asan
 
 configure build-tsan -DZORVAK_SANITIZE=thread -DZORVAK_BENCH=OFF
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_suite "tsan" build-tsan -L threads
+# Qt is not built with ThreadSanitizer: it converts large images on its own pooled threads and
+# hands the buffers back through locks the sanitizer cannot see, so only calls made from our own
+# (instrumented) code are checked.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
+    run_suite "tsan" build-tsan -L threads
 
 if [ -d tests/fuzz ]; then
     configure build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
