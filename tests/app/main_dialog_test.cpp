@@ -23,7 +23,6 @@
 #include <QUrl>
 #include <memory>
 
-#include "session/connection_worker.h"
 #include "link/connection.h"
 #include "link/default_link_functions.h"
 #include "lists/category_list.h"
@@ -32,6 +31,7 @@
 #include "phone_sim_fixture.h"
 #include "platform/named_mutex.h"
 #include "platform/serial_port.h"
+#include "session/connection_worker.h"
 #include "tests/bus/fake_system_bus.h"
 
 class MainDialogTest : public QObject {

@@ -89,12 +89,8 @@ class WindowKeysTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(InitImageLibrary());
-    }
-    void cleanup() {
-        m_sim.Stop();
-    }
+    void initTestCase() { QVERIFY(InitImageLibrary()); }
+    void cleanup() { m_sim.Stop(); }
 
     void theEnglishWindowKeepsItsOwnTexts() {
         CMainDlg dialog;
