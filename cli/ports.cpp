@@ -114,8 +114,7 @@ int RunPorts(const Invocation& call) {
 }
 
 std::string FindPhonePort(bool verbose, int timeoutMs, const PortOpener& open) {
-    PhoneSearch search = FindPhone(
-        platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()), timeoutMs, open);
+    PhoneSearch search = SearchThisMachine(timeoutMs, open);
     if (search.port.empty()) {
         std::cerr << "zorvak-cli: no phone found; tried:\n" << DescribeSearch(search);
     } else if (verbose) {

@@ -65,9 +65,7 @@ int Session::ConnectOnce(bool sayWhy) {
     std::string port = call_.port;
     if (port == kAutoPort) {
         port = sayWhy ? FindPhonePort(call_.verbose, link_.Timeout(), OpenerFor(call_))
-                      : FindPhone(platform::FindPorts(platform::SystemRoots::FromEnvironment()),
-                                  link_.Timeout(), OpenerFor(call_))
-                            .port;
+                      : SearchThisMachine(link_.Timeout(), OpenerFor(call_)).port;
         if (port.empty()) return kExitNoConnection;
     }
     ConnectResult result = ConnectRetryingRefusal(link_, port);

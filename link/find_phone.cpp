@@ -77,6 +77,11 @@ PhoneSearch FindPhone(const std::vector<platform::PortCandidate>& candidates, in
     return search;
 }
 
+PhoneSearch SearchThisMachine(int timeoutMs, const PortOpener& open) {
+    return FindPhone(platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()),
+                     timeoutMs, open);
+}
+
 std::string DescribeSearch(const PhoneSearch& search) {
     if (search.tried.empty()) return "  (no serial device or paired Bluetooth phone found)\n";
     std::string text;

@@ -38,6 +38,10 @@ PortTried ProbeCandidate(const platform::PortCandidate& candidate, int timeoutMs
 PhoneSearch FindPhone(const std::vector<platform::PortCandidate>& candidates, int timeoutMs,
                       const PortOpener& open = {});
 
+// FindPhone over this machine's candidates: its serial ports, then its paired Bluetooth phones
+// (the roots ZORVAK_SYSTEM_ROOT names, for tests).
+PhoneSearch SearchThisMachine(int timeoutMs, const PortOpener& open = {});
+
 // "  PATH: OUTCOME" lines, one per candidate; "  (no serial device or paired Bluetooth phone
 // found)" for none.
 std::string DescribeSearch(const PhoneSearch& search);

@@ -114,8 +114,7 @@ std::string DeviceIdentity(const std::string& port) {
 }
 
 PhoneSearch SearchPhone(const PhoneLink& link) {
-    return FindPhone(platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()),
-                     link.Timeout());
+    return SearchThisMachine(link.Timeout());
 }
 
 // A fresh handshake with whatever answers where the phone was: the same port, or for --port

@@ -19,11 +19,7 @@ PhoneSession::PhoneSession(PortOpener opener, QObject* parent)
               return Connect(path, progress);
           },
           [this](bool testFirst) { Disconnect(testFirst); },
-          [this] {
-              return FindPhone(
-                  platform::FindPortsAndPhones(platform::SystemRoots::FromEnvironment()),
-                  m_link.Timeout());
-          },
+          [this] { return SearchThisMachine(m_link.Timeout()); },
           [this](const std::string& devicePath) {
               platform::PortCandidate candidate;
               candidate.path = devicePath;
