@@ -143,6 +143,9 @@ class Download {
         unsigned run = 0;
         LinkResult ended = LinkResult::Ok;
         while (received_ < size_) {
+            // Right after a reply the phone takes the closing packet in place of the next
+            // request.
+            if (StopAsked(link_)) return Fail(TransferOutcome::BrokenOff, LinkResult::Interrupted);
             if (run == kRunLength) {
                 run = 0;
                 ExchangeResult acked = SendAck();

@@ -55,6 +55,11 @@ struct LinkState {
     // The largest announced file size a download accepts (larger: TooLarge, nothing sent
     // after the first reply). The fuzz targets lower it to stay under their allocation limit.
     uint64_t downloadLimit = kMaxPhoneFileSize;
+    // Asked before each request of a listing, a download, a deletion or an upload's block,
+    // where a closing packet leaves the phone in step; true ends the operation Interrupted
+    // there. Never asked in the middle of an upload's block: the phone would take the next
+    // packet for more of it.
+    StopRequest stopAsked;
 };
 
 // What one exchange ended with.

@@ -26,6 +26,8 @@ const char* DescribeLinkResult(LinkResult result) {
             return "the file is too large: at most 4294967294 bytes, held in memory whole";
         case LinkResult::Overrun:
             return "the phone sent more data than the file size it announced";
+        case LinkResult::Interrupted:
+            return "stopped on request, between two packets";
     }
     return "unknown result";
 }

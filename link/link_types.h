@@ -25,6 +25,7 @@ enum class LinkResult {
     EmptyFile,     // the phone cannot be given an empty file; nothing was sent
     TooLarge,      // over kMaxPhoneFileSize, or more than memory holds; nothing was sent or kept
     Overrun,       // the phone sent more file data than the size it announced; nothing was kept
+    Interrupted,   // the caller asked the link to stop; it stopped where the phone stays in step
 };
 
 // The largest file that goes to the phone and comes back whole: a download announces its size
@@ -62,6 +63,9 @@ struct FileDownload {
 // Byte progress of one transfer: done of total file bytes. Called on the operation's thread,
 // with the link lock held: it must not call back into the link.
 using ByteProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+// Asked between packets; true once the caller wants the operation in progress to end.
+using StopRequest = std::function<bool()>;
 
 using PortOpener = std::function<std::unique_ptr<platform::Port>(const std::string& devicePath,
                                                                  platform::OpenError* error)>;

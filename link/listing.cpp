@@ -87,6 +87,7 @@ unsigned BuildPageRequest(uint8_t* page, const uint8_t* request, unsigned k) {
 LinkResult ReadContinuations(LinkState& link, ListingWriter& listing, uint8_t* body) {
     for (;;) {
         if (listing.Full() || !listing.SpendExchange()) return LinkResult::Cut;
+        if (StopAsked(link)) return LinkResult::Interrupted;
         ExchangeResult piece = SendContinuation(link, body, kReplySize);
         int r = piece.length;
         if (r < 6) return EndedBy(link, piece);
@@ -115,6 +116,7 @@ LinkResult ReadListing(LinkState& link, uint8_t* request, ListingWriter& listing
         if (LinkResult ended = ReadContinuations(link, listing, body); ended != LinkResult::Ok) {
             return ended;
         }
+        if (StopAsked(link)) return LinkResult::Interrupted;
         uint8_t page[30];
         unsigned length = BuildPageRequest(page, request, k);
         ExchangeResult paged = Exchange(link, page, length, body, kReplySize, 1);

@@ -176,6 +176,11 @@ void PhoneLink::SetStopHandler(std::function<void()> handler) {
     state_->stopHandler = std::move(handler);
 }
 
+void PhoneLink::SetStopRequest(StopRequest asked) {
+    platform::NamedLock held(state_->lock);
+    state_->link->stopAsked = std::move(asked);
+}
+
 platform::OpenError PhoneLink::LastOpenError() const {
     platform::NamedLock held(state_->lock);
     return state_->lastOpenError;

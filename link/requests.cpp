@@ -34,6 +34,10 @@ LinkResult EndedBy(const LinkState& link, const ExchangeResult& exchange) {
     return result == LinkResult::Ok ? LinkResult::BrokenOff : result;
 }
 
+bool StopAsked(const LinkState& link) {
+    return link.stopAsked && link.stopAsked();
+}
+
 ExchangeResult SendPing(LinkState& link) {
     // A writable copy: the exchange writes the sequence byte into it.
     ShortPacket packet = kPing;
@@ -53,6 +57,11 @@ BusyOutcome SendWhileBusy(LinkState& link, uint8_t* request, unsigned length, ui
         std::chrono::steady_clock::now() + std::chrono::milliseconds(link.busyDeadlineMs);
     for (;;) {
         BusyOutcome outcome;
+        if (StopAsked(link)) {
+            outcome.exchange.length = 0;
+            outcome.result = LinkResult::Interrupted;
+            return outcome;
+        }
         outcome.exchange = Exchange(link, request, length, reply, replyCapacity, 1);
         outcome.result = ResultOf(link, outcome.exchange);
         if (outcome.exchange.length != kBusyBody || outcome.result != LinkResult::Ok) {

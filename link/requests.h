@@ -20,6 +20,9 @@ LinkResult ResultOf(const LinkState& link, const ExchangeResult& exchange);
 // failure, or BrokenOff when the phone did answer but not with what the operation needed.
 LinkResult EndedBy(const LinkState& link, const ExchangeResult& exchange);
 
+// Whether the link's caller asked for the operation in progress to end (link.stopAsked).
+bool StopAsked(const LinkState& link);
+
 // One ping exchange.
 ExchangeResult SendPing(LinkState& link);
 
@@ -34,7 +37,8 @@ struct BusyOutcome {
 };
 
 // Sends request; while the phone answers "busy" (a five-byte body), pings it and asks again
-// until link.busyDeadlineMs has passed.
+// until link.busyDeadlineMs has passed. A stop asked before a try sends nothing more and ends
+// Interrupted.
 BusyOutcome SendWhileBusy(LinkState& link, uint8_t* request, unsigned length, uint8_t* reply,
                           size_t replyCapacity);
 

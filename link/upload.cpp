@@ -40,8 +40,9 @@ class Upload {
           length_(length),
           data_(data) {}
 
-    // Sends every block under the caller's link lock. Stops early only when the line is dead
-    // (a packet not written, a reply that never came): the rest would go nowhere.
+    // Sends every block under the caller's link lock. Stops early when the line is dead (a
+    // packet not written, a reply that never came): the rest would go nowhere; or between two
+    // blocks when the caller asks.
     void Run() {
         lengthWidth_ = PutEscapedLe(lengthField_, length_, 4);  // the same in every block
         const uint32_t fullData = 4072 - e_ - e_ % 4;
@@ -50,6 +51,11 @@ class Upload {
             offset += consumed;
             ++blockNumber;
             if (offset >= length_) return;
+            // Only between blocks: inside one, the phone reads every packet as more of it.
+            if (StopAsked(link_)) {
+                interrupted_ = true;
+                return;
+            }
             bool last = fullData >= length_ - offset;
             uint32_t d = last ? length_ - offset : fullData;
             uint32_t frameLength = last ? d + e_ + 24 : 4096 - e_ % 4;
@@ -74,6 +80,7 @@ class Upload {
 
     LinkResult Result() const {
         if (broken_) return brokenBy_;
+        if (interrupted_) return LinkResult::Interrupted;
         return refused_ ? LinkResult::Refused : LinkResult::Ok;
     }
     uint32_t Sent() const { return sent_; }
@@ -173,6 +180,7 @@ class Upload {
     bool broken_ = false;
     LinkResult brokenBy_ = LinkResult::Ok;
     bool refused_ = false;
+    bool interrupted_ = false;
     uint8_t block_[kEscapedBlockSize];
     uint8_t first_[kPacketSize];
     uint8_t continuation_[kPacketSize];
