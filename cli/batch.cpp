@@ -1,10 +1,13 @@
 #include "cli/batch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/names.h"
 #include "link/local_names.h"
 #include "link/names.h"
+#include "phone/custom_tones.h"
+#include "phone/file_types.h"
 #include "platform/local_file.h"
 
 namespace cli {
@@ -159,21 +162,61 @@ LinkResult UploadBytes(Session& session, const std::string& folder, const std::s
     return result;
 }
 
-LinkResult UploadFrom(Session& session, const std::string& folder, const std::string& file,
-                      const std::string& typedName, BatchReport* report) {
+std::optional<LocalUpload> ReadUpload(const std::string& file, const std::string& typedName,
+                                      BatchReport* report) {
     std::optional<std::string> phone = PhoneNameFromUtf8(typedName);
     if (!phone) {
         report->FailedBatch(file + ": the name '" + typedName +
                             "' holds characters the phone cannot carry (only Latin-1)");
-        return LinkResult::Ok;
+        return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
+    LocalUpload upload{*phone, {}};
     std::string why;
-    if (!ReadLocal(file, &bytes, &why)) {
+    if (!ReadLocal(file, &upload.bytes, &why)) {
         report->Failed(*phone, file, why);
-        return LinkResult::Ok;
+        return std::nullopt;
     }
-    return UploadBytes(session, folder, *phone, file, bytes, report);
+    return upload;
+}
+
+std::string NamesOnPhone::Overwritten(const std::string& phoneName) {
+    const std::string kept = " (--force overwrites it)";
+    if (phoneName.find('/') != std::string::npos) {
+        LinkResult asked = session_.link().Get(folder_, phoneName).result;
+        if (asked == LinkResult::NotFound) return "";
+        if (asked == LinkResult::Ok) return "already on the phone" + kept;
+        return std::string("cannot tell whether it is on the phone: ") + DescribeLinkResult(asked);
+    }
+    if (!listed_) {
+        std::vector<std::string> names = session_.List(folder_, &listingProblem_);
+        listed_.emplace(names.begin(), names.end());
+    }
+    if (listed_->count(phoneName)) return "already on the phone" + kept;
+    if (!listingProblem_.empty()) {
+        return "cannot tell whether it is on the phone: " + listingProblem_;
+    }
+    return "";
+}
+
+void NamesOnPhone::Wrote(const std::string& phoneName) {
+    if (listed_) listed_->insert(phoneName);
+}
+
+std::string ToneMismatch(const std::string& folder, const std::string& phoneName,
+                         const std::string& local, const std::vector<uint8_t>& bytes) {
+    const auto& tones = CustomToneTable();
+    bool tone = folder == kCustomToneFolder &&
+                std::any_of(tones.begin(), tones.end(),
+                            [&](const CustomTone& t) { return phoneName == t.phonePath; });
+    std::optional<SoundType> wanted = SoundTypeOfName(phoneName);
+    if (!tone || !wanted) return "";
+    std::optional<SoundType> sent = SoundTypeOf(bytes);
+    if (sent == wanted) return "";
+    std::string toneText = DisplayName(phoneName) + " is a " + SoundTypeName(*wanted) + " tone";
+    if (bytes.empty()) return local + " is empty; " + toneText;
+    std::string what = sent ? std::string("a ") + SoundTypeName(*sent) + " sound"
+                            : std::string("no MIDI, WAV, AMR or MP3 sound");
+    return local + " is " + what + "; " + toneText + " (--force sends it anyway)";
 }
 
 std::vector<std::string> PullFolder(Session& session, const std::string& folder,
@@ -192,6 +235,7 @@ std::vector<std::string> PullFolder(Session& session, const std::string& folder,
         }
         LinkResult result = DownloadTo(session, folder, name, *path, report);
         paths.Wrote(*path);
+        if (result == LinkResult::Interrupted) break;
         if (StoppedAnswering(result)) {
             report->RestNotTried();
             break;

@@ -64,11 +64,41 @@ LinkResult DownloadTo(Session& session, const std::string& folder, const std::st
 LinkResult DownloadToStdout(Session& session, const std::string& folder,
                             const std::string& phoneName, BatchReport* report);
 
-// Uploads the local file (or stdin for "-") into folder under the typed name (UTF-8, turned
-// into the phone's Latin-1; refused before anything is sent when it cannot be). Returns how
-// the link ended (Ok when nothing was sent because the file or name was refused).
-LinkResult UploadFrom(Session& session, const std::string& folder, const std::string& file,
-                      const std::string& typedName, BatchReport* report);
+// A local file (or stdin for "-") to go to the phone under a phone name.
+struct LocalUpload {
+    std::string phoneName;  // the phone's bytes
+    std::vector<uint8_t> bytes;
+};
+// The file's bytes and the typed name (UTF-8) in the phone's Latin-1; nullopt, after a
+// failure in report, when the name cannot be carried or the file cannot be read.
+std::optional<LocalUpload> ReadUpload(const std::string& file, const std::string& typedName,
+                                      BatchReport* report);
+// Which names of a folder the phone holds, for put not to overwrite one unasked: a plain name
+// by the folder's listing (taken once), a path out of the folder (a custom tone, a thumbnail)
+// by asking the phone for that file, as no listing of the folder shows it.
+class NamesOnPhone {
+  public:
+    NamesOnPhone(Session& session, std::string folder)
+        : session_(session), folder_(std::move(folder)) {}
+    // Why phoneName may not be written: it is on the phone, or whether it is cannot be told.
+    // "" when it is free.
+    std::string Overwritten(const std::string& phoneName);
+    // Called after an upload: the name is on the phone now.
+    void Wrote(const std::string& phoneName);
+
+  private:
+    Session& session_;
+    std::string folder_;
+    std::optional<std::set<std::string>> listed_;
+    std::string listingProblem_;  // why the listing is not whole, "" when it is
+};
+
+// Why bytes may not go onto a custom tone without --force: their sound type (by content) is
+// not the tone's (by its name), or they have none; "" when they may, or when phoneName in
+// folder is no custom tone. local names the file in the message.
+std::string ToneMismatch(const std::string& folder, const std::string& phoneName,
+                         const std::string& local, const std::vector<uint8_t>& bytes);
+
 // Uploads bytes under a phone name as they are.
 LinkResult UploadBytes(Session& session, const std::string& folder, const std::string& phoneName,
                        const std::string& local, const std::vector<uint8_t>& bytes,

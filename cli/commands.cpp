@@ -5,22 +5,47 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/batch.h"
+#include "cli/interrupt.h"
 #include "cli/names.h"
 
 namespace cli {
 namespace fs = std::filesystem;
 namespace {
 
-// put FOLDER FILE NAME: the second argument names the file on the phone when it is no local
-// file, as it always did.
-void TakeLegacyPhoneName(std::vector<std::string>* files, std::string* name) {
-    std::error_code error;
-    if (!name->empty() || files->size() != 2 || (*files)[0] == "-" || (*files)[1] == "-" ||
-        fs::exists((*files)[1], error)) {
-        return;
+// put's operands: the files to send, and the phone name of the one file when it is given one.
+struct PutOperands {
+    std::vector<std::string> files;
+    std::string name;
+};
+
+// put FOLDER FILE NAME: two operands are a file and its phone name, whatever the local disk
+// holds; --name and --each say otherwise, and stdin ("-") needs --name.
+bool SecondNamesTheFirst(const Invocation& call) {
+    return !call.each && call.name.empty() && call.operands.size() == 2 && call.operands[1] != "-";
+}
+
+PutOperands SplitPutOperands(const Invocation& call) {
+    PutOperands put{call.operands, call.name};
+    if (SecondNamesTheFirst(call)) {
+        put.name = put.files.back();
+        put.files.pop_back();
     }
-    *name = files->back();
-    files->pop_back();
+    return put;
+}
+
+bool IsLocalFile(const std::string& path) {
+    std::error_code error;
+    return path != "-" && fs::exists(path, error) && !fs::is_directory(path, error);
+}
+
+// Two local files read as FILE NAME would leave one of them unsent without a word.
+std::string TwoFilesOrARename(const Invocation& call) {
+    const std::string& file = call.operands[0];
+    const std::string& other = call.operands[1];
+    std::string put = "'zorvak-cli put " + call.folder + " " + file;
+    return file + " and " + other + " are both local files: " + put + " --name " + other +
+           "' sends " + file + " under the name " + other + ", " + put + " " + other +
+           " --each' sends both under their own names";
 }
 
 // get's operands: the NAMEs, and DEST when it is the last of several and no --dest was given.
@@ -42,12 +67,17 @@ int CheckArguments(const Invocation& call) {
         return kExitUsage;
     };
     if (call.command == "put") {
-        std::vector<std::string> files = call.operands;
-        std::string name = call.name;
-        TakeLegacyPhoneName(&files, &name);
-        bool fromStdin = std::find(files.begin(), files.end(), "-") != files.end();
-        if (!name.empty() && files.size() != 1) return usage("--name names one FILE");
-        if (fromStdin && name.empty()) return usage("put - needs --name NAME");
+        if (SecondNamesTheFirst(call) && IsLocalFile(call.operands[0]) &&
+            IsLocalFile(call.operands[1])) {
+            return usage(TwoFilesOrARename(call));
+        }
+        if (call.each && !call.name.empty()) {
+            return usage("--each keeps every file's own name; --name gives one file another");
+        }
+        PutOperands put = SplitPutOperands(call);
+        bool fromStdin = std::find(put.files.begin(), put.files.end(), "-") != put.files.end();
+        if (!put.name.empty() && put.files.size() != 1) return usage("--name names one FILE");
+        if (fromStdin && put.name.empty()) return usage("put - needs --name NAME");
     }
     if (call.command == "get") {
         std::string dest;
@@ -118,6 +148,7 @@ int RunGet(Session& session) {
         if (!path) continue;
         LinkResult result = DownloadTo(session, folder, name.phoneName, *path, &report);
         paths.Wrote(*path);
+        if (result == LinkResult::Interrupted) break;
         if (StoppedAnswering(result)) {
             report.RestNotTried();
             break;
@@ -128,14 +159,28 @@ int RunGet(Session& session) {
 
 int RunPut(Session& session) {
     const std::string& folder = session.call().folder;
-    std::vector<std::string> files = session.call().operands;
-    std::string name = session.call().name;
-    TakeLegacyPhoneName(&files, &name);
+    PutOperands put = SplitPutOperands(session.call());
     BatchReport report(session, folder);
-    report.Plan(files.size());
-    for (const std::string& file : files) {
-        std::string typed = name.empty() ? fs::path(file).filename().string() : name;
-        if (StoppedAnswering(UploadFrom(session, folder, file, typed, &report))) {
+    report.Plan(put.files.size());
+    NamesOnPhone onPhone(session, folder);
+    for (const std::string& file : put.files) {
+        if (Interrupted()) break;
+        std::string typed = put.name.empty() ? fs::path(file).filename().string() : put.name;
+        std::optional<LocalUpload> upload = ReadUpload(file, typed, &report);
+        if (!upload) continue;
+        if (!session.call().force) {
+            std::string shown = file == "-" ? "stdin" : file;
+            std::string why = ToneMismatch(folder, upload->phoneName, shown, upload->bytes);
+            if (why.empty()) why = onPhone.Overwritten(upload->phoneName);
+            if (!why.empty()) {
+                report.Failed(upload->phoneName, file, why);
+                continue;
+            }
+        }
+        LinkResult result =
+            UploadBytes(session, folder, upload->phoneName, file, upload->bytes, &report);
+        if (result == LinkResult::Ok) onPhone.Wrote(upload->phoneName);
+        if (StoppedAnswering(result)) {
             report.RestNotTried();
             break;
         }
@@ -152,7 +197,7 @@ int RunRemove(Session& session) {
             report.Done(name.phoneName, "", 0);
         } else {
             report.Failed(name.phoneName, "", DescribeLinkResult(result));
-            if (StoppedAnswering(result)) break;
+            if (StoppedAnswering(result) || result == LinkResult::Interrupted) break;
         }
     }
     return report.Finish();

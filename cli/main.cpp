@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/ports.h"
 #include "cli/session.h"
@@ -31,17 +32,24 @@ const std::map<std::string, Runner>& Runners() {
     return runners;
 }
 
-int Run(const cli::Invocation& call) {
-    if (call.command == "ports") return cli::RunPorts(call);
-    cli::Session session(call);
-    int connected = session.Connect();
-    if (connected != cli::kExitOk) return connected;
-    // The session's link sends the closing packet when it goes, whatever happened here.
+int RunCommand(const cli::Invocation& call, cli::Session& session) {
     try {
         return Runners().at(call.command)(session);
     } catch (const std::exception& error) {
         return cli::Fail(error.what());
     }
+}
+
+int Run(const cli::Invocation& call) {
+    if (call.command == "ports") return cli::RunPorts(call);
+    cli::CatchInterrupts();
+    cli::Session session(call);
+    int connected = session.Connect();
+    if (cli::Interrupted()) return cli::InterruptedExitStatus();
+    if (connected != cli::kExitOk) return connected;
+    // The session's link sends the closing packet when it goes, whatever happened here.
+    int status = RunCommand(call, session);
+    return cli::Interrupted() ? cli::InterruptedExitStatus() : status;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ constexpr const char* kFooter =
   info                          no arguments
   ls FOLDER                     one folder
   get FOLDER NAME... [DEST]     DEST a file, or a folder for several; - is stdout
-  put FOLDER FILE...            or: put FOLDER FILE NAME, put FOLDER - --name NAME
+  put [-f] FOLDER FILE NAME     or: put FOLDER FILE... (3 or more, or --each),
+                                put FOLDER - --name NAME
   rm FOLDER NAME...             names or patterns
   pull [-f] FOLDER [DIR]        DIR defaults to a folder named after FOLDER
   backup [-f] DIR               a folder to browse
@@ -161,14 +162,22 @@ struct Parser {
         get->add_option("-d,--dest", call->dest,
                         "the folder to download into; every other argument is a NAME");
 
-        CLI::App* put = Command("put", "upload files",
-                                "put FOLDER FILE...: each file under its own name.\n"
-                                "put FOLDER FILE NAME: the one file under NAME, when NAME is no "
-                                "local file.\n"
-                                "put FOLDER - --name NAME: stdin under NAME.");
+        CLI::App* put = Command(
+            "put", "upload files",
+            "put FOLDER FILE NAME: FILE under NAME (also FILE --name NAME); when NAME is a local "
+            "file too, give --name or --each.\n"
+            "put FOLDER FILE...: three or more files, or two with --each, each under its own "
+            "name.\n"
+            "put FOLDER - --name NAME: stdin under NAME.\n"
+            "A name already on the phone is not overwritten, and a custom tone "
+            "(../MessageTone/Message1.mid and the others in Audios) gets only a sound of its "
+            "own type, unless --force.");
         AddFolder(put);
         put->add_option("FILE", call->operands, "local files")->required();
         put->add_option("--name", call->name, "the phone name of the one file uploaded");
+        put->add_flag("--each", call->each, "every FILE under its own name, also for two");
+        put->add_flag("-f,--force", call->force,
+                      "overwrite names on the phone; send any file onto a custom tone");
 
         CLI::App* rm = Command("rm", "delete files (names or patterns)");
         AddFolder(rm);

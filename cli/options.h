@@ -26,6 +26,7 @@ struct Invocation {
     std::vector<std::string> operands;  // the command's other arguments, as typed
     std::string dest;                   // get -d/--dest
     std::string name;                   // put --name
+    bool each = false;                  // put --each
     int slot = -1;                      // java-install --slot, java-rm SLOT
     bool probe = false;                 // ports --probe
 };

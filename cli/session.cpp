@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "cli/interrupt.h"
 #include "cli/names.h"
 #include "cli/ports.h"
 #include "cli/wire_log.h"
@@ -48,6 +49,7 @@ Session::Session(const Invocation& call)
       progress_(stderr, !call.quiet && isatty(STDERR_FILENO) == 1),
       link_(OpenerFor(call)) {
     if (call.timeoutSeconds > 0) link_.SetTimeout(call.timeoutSeconds * 1000);
+    link_.SetStopRequest(Interrupted);
 }
 
 int Session::Connect() {
@@ -57,6 +59,7 @@ int Session::Connect() {
         if (int connected = ConnectOnce(last); connected != kExitNoConnection || last) {
             return connected;
         }
+        if (Interrupted()) return kExitNoConnection;
         std::this_thread::sleep_for(kWaitSpacing);
     }
 }

@@ -19,6 +19,7 @@ int Fail(const std::string& why);
 
 class Session {
   public:
+    // The link stops between packets once SIGINT or SIGTERM arrived (cli/interrupt.h).
     explicit Session(const Invocation& call);
     // Disconnects (closing packet) through the link's destructor.
     ~Session() = default;

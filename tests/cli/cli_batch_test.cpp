@@ -470,7 +470,7 @@ TEST_F(CliBatch, GetPullBackupAndRestoreEndWithASummary) {
         CliRun quiet = Run(std::string("--quiet ") + c.arguments);
         EXPECT_EQ(quiet.err.find(c.counts), std::string::npos) << quiet.err;
     }
-    EXPECT_EQ(Run("put Audios Audios/one.mid").err, "");  // an upload says nothing
+    EXPECT_EQ(Run("put --force Audios Audios/one.mid").err, "");  // an upload says nothing
 }
 
 TEST_F(CliBatch, JsonCarriesTheSummary) {

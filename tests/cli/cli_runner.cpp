@@ -1,6 +1,7 @@
 #include "cli_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,57 @@ CliRun RunShell(const std::string& commandLine, const fs::path& workDir) {
 
 CliRun RunCli(const std::string& port, const std::string& arguments, const fs::path& workDir) {
     return RunShell("\"$CLI\" --port " + port + " " + arguments, workDir);
+}
+
+CliChild::CliChild(const std::vector<std::string>& arguments, const fs::path& workDir) {
+    fs::create_directories(workDir);
+    std::string outputs = (fs::temp_directory_path() / "zorvak-cli-child-XXXXXX").string();
+    if (!mkdtemp(outputs.data())) return;
+    out_ = fs::path(outputs) / "out";
+    err_ = fs::path(outputs) / "err";
+    std::vector<std::string> words = {ZORVAK_CLI};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        int nothing = open("/dev/null", O_RDONLY);
+        int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (nothing < 0 || out < 0 || err < 0 || chdir(workDir.c_str()) != 0) _exit(127);
+        dup2(nothing, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+}
+
+CliChild::~CliChild() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        Wait();
+    }
+    std::error_code ignored;
+    if (!out_.empty()) fs::remove_all(out_.parent_path(), ignored);
+}
+
+void CliChild::Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+}
+
+CliRun CliChild::Wait() {
+    CliRun run;
+    if (pid_ <= 0) return run;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    run.status = ExitStatus(status);
+    run.out = ReadFileBytes(out_);
+    run.err = ReadFileBytes(err_);
+    return run;
 }
 
 void AddFakeSerialDevice(const fs::path& root, const std::string& name, const std::string& number,

@@ -23,6 +23,26 @@ CliRun RunShell(const std::string& commandLine, const std::filesystem::path& wor
 CliRun RunCliOnTerminal(const std::vector<std::string>& arguments,
                         const std::filesystem::path& workDir);
 
+// zorvak-cli running in the background, for the tests that signal it while it works. stdin is
+// empty; stdout and stderr are kept outside workDir, which holds only what the program writes.
+class CliChild {
+  public:
+    // Starts "zorvak-cli ARGUMENTS..." in workDir (created when missing).
+    CliChild(const std::vector<std::string>& arguments, const std::filesystem::path& workDir);
+    // Kills and waits for a child not waited for.
+    ~CliChild();
+    CliChild(const CliChild&) = delete;
+    CliChild& operator=(const CliChild&) = delete;
+
+    void Signal(int signal);
+    // Waits for the exit; status is -1 when a signal ended the program.
+    CliRun Wait();
+
+  private:
+    int pid_ = -1;
+    std::filesystem::path out_, err_;
+};
+
 // Adds the serial device name (kernel number "major:minor") to the fake system under root, as
 // ZORVAK_SYSTEM_ROOT reads it: its /sys entry, and its /dev node as a link to target.
 void AddFakeSerialDevice(const std::filesystem::path& root, const std::string& name,

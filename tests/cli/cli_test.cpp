@@ -85,8 +85,8 @@ TEST_F(Cli, LargeFilesRoundTripWhole) {
         SCOPED_TRACE(size);
         std::string file = bytes.substr(0, size);
         Write(work.path() / "up.bin", file);
-        fs::remove(work.path() / "big.bin");  // else put takes it for a second file to send
-        CliRun put = Run("put Audios up.bin big.bin");
+        fs::remove(work.path() / "big.bin");  // else put cannot tell a rename from two files
+        CliRun put = Run("put --force Audios up.bin big.bin");
         EXPECT_EQ(put.status, 0) << put.err;
         CliRun got = Run("get Audios big.bin");
         EXPECT_EQ(got.status, 0) << got.err;

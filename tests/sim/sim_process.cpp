@@ -152,6 +152,15 @@ std::vector<std::string> SimProcess::Complaints() const {
     return complaints;
 }
 
+bool SimProcess::WaitForRequests(size_t count) const {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Requests().size() >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 bool SimProcess::WaitForRequest(const std::string& hex, int count) const {
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -35,6 +35,8 @@ class SimProcess {
     // Waits up to 20 s until the log holds count request lines equal to hex; false if it
     // never did.
     bool WaitForRequest(const std::string& hex, int count = 1) const;
+    // Waits up to 20 s until the log holds at least count requests; false if it never did.
+    bool WaitForRequests(size_t count) const;
 
   private:
     std::vector<std::string> LogLines() const;
