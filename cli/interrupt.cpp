@@ -12,8 +12,14 @@ namespace {
 std::atomic<int> caughtSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Said at once, so that a transfer finishing its block is not taken for one that hangs.
+constexpr char kStopping[] =
+    "\nzorvak-cli: stopping after the current packet (again to quit at once)\n";
+
 void NoteSignal(int signal) {
     if (caughtSignal.exchange(signal) != 0) _exit(128 + signal);
+    ssize_t said = write(STDERR_FILENO, kStopping, sizeof kStopping - 1);
+    (void)said;
 }
 
 }  // namespace

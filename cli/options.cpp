@@ -19,7 +19,7 @@ constexpr const char* kFooter =
   info                          no arguments
   ls FOLDER                     one folder
   get FOLDER NAME... [DEST]     DEST a file, or a folder for several; - is stdout
-  put [-f] FOLDER FILE NAME     or: put FOLDER FILE... (3 or more, or --each),
+  put [-f] FOLDER FILE NAME     or: put FOLDER FILE... (two only with --each),
                                 put FOLDER - --name NAME
   rm FOLDER NAME...             names or patterns
   pull [-f] FOLDER [DIR]        DIR defaults to a folder named after FOLDER
@@ -50,7 +50,8 @@ Exit status:
   1  the operation failed or the phone refused it (one line on stderr per failed file;
      a batch does the rest first)
   2  usage error
-  3  no connection (the connection failure message on stderr))";
+  3  no connection (the connection failure message on stderr)
+  130, 143  stopped by SIGINT (Ctrl-C) or SIGTERM between two packets, the connection closed)";
 
 std::string ValidFolders() {
     return "Audios, Images, Videos or Java";
@@ -166,8 +167,7 @@ struct Parser {
             "put", "upload files",
             "put FOLDER FILE NAME: FILE under NAME (also FILE --name NAME); when NAME is a local "
             "file too, give --name or --each.\n"
-            "put FOLDER FILE...: three or more files, or two with --each, each under its own "
-            "name.\n"
+            "put FOLDER FILE...: each file under its own name (two files only with --each).\n"
             "put FOLDER - --name NAME: stdin under NAME.\n"
             "A name already on the phone is not overwritten, and a custom tone "
             "(../MessageTone/Message1.mid and the others in Audios) gets only a sound of its "

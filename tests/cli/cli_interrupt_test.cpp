@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 #include <string>
 
 #include "../sim/sim_process.h"
@@ -28,12 +28,12 @@ void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::map<std::string, std::string> Files(const fs::path& dir) {
-    std::map<std::string, std::string> files;
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        files[entry.path().filename().string()] = ReadFileBytes(entry.path());
+        names.insert(entry.path().filename().string());
     }
-    return files;
+    return names;
 }
 
 class CliInterrupt : public ::testing::Test {
@@ -79,7 +79,6 @@ TEST_F(CliInterrupt, CtrlCDuringADownloadLeavesNoFileAndClosesTheConnection) {
 // The phone drops an upload that ended between blocks: it keeps the file it had.
 TEST_F(CliInterrupt, SigtermDuringAnUploadKeepsThePhonesOldFile) {
     Write(work.path() / "new.bin", std::string(60000, 'n'));
-    const std::map<std::string, std::string> before = Files(audios());
     CliChild put({"--port", sim.path(), "put", "--force", "Audios", "new.bin", "old.bin"},
                  work.path());
     // The handshake, then the first packets of the upload's first block.
@@ -88,9 +87,11 @@ TEST_F(CliInterrupt, SigtermDuringAnUploadKeepsThePhonesOldFile) {
     CliRun run = put.Wait();
     EXPECT_EQ(run.status, 143) << run.err;
     EXPECT_TRUE(sim.WaitForRequest(kClosingPacketHex));
-    EXPECT_EQ(Files(audios()), before);
-    EXPECT_EQ(ReadFileBytes(work.path() / "new.bin"), std::string(60000, 'n'));
+    EXPECT_TRUE(ReadFileBytes(work.path() / "new.bin") == std::string(60000, 'n'));
+    // Once the next run is answered, the phone has long taken the closing packet.
     ExpectThePhoneAnswersAtOnce();
+    EXPECT_EQ(Names(audios()), (std::set<std::string>{"big.bin", "old.bin"}));
+    EXPECT_EQ(ReadFileBytes(audios() / "old.bin"), "the old file");
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ expect "Audios " zorvak-cli ls A
 expect "Images " zorvak-cli pull I
 expect "--force " zorvak-cli restore --f
 expect "--dest " zorvak-cli get --d
+expect "--name " zorvak-cli put Audios a.mid --n
+expect "--each " zorvak-cli put --e
 
 store="$(mktemp -d)"
 trap 'kill "$sim" 2>/dev/null || true; rm -rf "$store"' EXIT
