@@ -64,12 +64,12 @@ class PhoneLink {
     void SetStopHandler(std::function<void()> handler);
 
     // Asked by listings, downloads, deletions and uploads before each request that may be left
-    // out: once it answers true they end Interrupted there, with nothing kept, and the phone
-    // takes a closing packet or the next operation as it would after a whole one. An upload
-    // is asked between its blocks only (a block is up to 4 KiB: seconds at 9600 baud), and an
-    // exchange under way always runs to its reply or its time-out. Empty: never asked. May
-    // be called on any thread, but never from a signal handler: the handler sets a flag that
-    // asked reads.
+    // out: once it answers true they end Interrupted there (no file kept; a listing keeps the
+    // names that came whole), and the phone takes a closing packet or the next operation as it
+    // would after a whole one. An upload is asked between its blocks only (a block is up to
+    // 4 KiB: seconds at 9600 baud), and an exchange under way always runs to its reply or its
+    // time-out. Empty: never asked. May be called on any thread, but never from a signal
+    // handler: the handler sets a flag that asked reads.
     void SetStopRequest(StopRequest asked);
 
     // Why the port did not open on the last connect that ended kPortNotOpened.
