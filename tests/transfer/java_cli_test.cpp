@@ -202,6 +202,20 @@ TEST_F(JavaCli, TheSameApplicationTwiceNeedsForce) {
     EXPECT_EQ(Read(java() / "04.jar"), Read(racer));
 }
 
+// Requests 1 to 7 connect, 8 lists the Java folder, 9 reads 00.jad; the phone answers nothing
+// from 9 on. An install whose check could not be made is no install and no success.
+TEST_F(JavaCli, AnInstallWhoseCheckWasLeftUnansweredFails) {
+    const std::string racer = (local.path() / "Racer.jar").string();
+    ASSERT_TRUE(WriteJarWithManifest(racer, "MIDlet-Name: Racer\r\nMIDlet-Version: 2.0\r\n"));
+    ASSERT_TRUE(sim.Start({"--store", store.path().string(), "--silent-after", "9"}));
+    CliRun run = Cli("--timeout 1 java-install " + racer);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("did not answer in time"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(java() / "02.jar"));
+}
+
 // The descriptor given names the application: Snake 1.0 is in slot 00 already.
 TEST_F(JavaCli, TheGivenDescriptorNamesTheApplicationChecked) {
     const std::string jad = (local.path() / "Snake.jad").string();
