@@ -51,7 +51,7 @@ class CellItemDelegate : public QStyledItemDelegate {
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const QString second = index.data(kSecondLineRole).toString();
-        if (!second.isEmpty()) option->text += u'\n' + second;
+        if (!second.isEmpty()) option->text += QChar::LineSeparator + second;
     }
 
   private:
