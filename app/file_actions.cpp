@@ -174,6 +174,8 @@ void FileActions::OnSaveTo() {
         Tell(tr("Save Failed"), outcome.error);
         return;
     }
+    if (!outcome.slotUnknown.isEmpty())
+        Tell(tr("Save Failed"), SlotUnknownText(outcome.slotUnknown));
     if (outcome.phoneStopped) return;  // the window says so
     m_list.ReportTransferDone(
         DescribeOutcome(tr("Saved", "the verb of \"Saved 3 files to ~/Pictures\""),
@@ -211,12 +213,17 @@ void FileActions::OnOpen() {
         Tell(tr("Open Failed"), tr("No private folder could be made for the file."));
         return;
     }
-    // A file fetched before under the same name is replaced by the phone's copy.
+    // A file fetched before under the same name is replaced by the phone's copy. A Java
+    // application opens as its JAR.
     SaveOutcome outcome = SaveItemsTo(
         m_list, {item}, m_openFolder->path(), [](const QString&) { return ClashChoice::Replace; },
-        &m_window);
+        &m_window, true, JavaFiles::Jar);
     if (!outcome.error.isEmpty()) {
         Tell(tr("Open Failed"), outcome.error);
+        return;
+    }
+    if (!outcome.slotUnknown.isEmpty()) {
+        Tell(tr("Open Failed"), SlotUnknownText(outcome.slotUnknown));
         return;
     }
     if (outcome.saved.isEmpty()) return;  // the transfer dialog said why

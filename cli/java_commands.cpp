@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "cli/batch.h"
 #include "cli/commands.h"
@@ -114,14 +115,38 @@ bool Upload(Session& session, const std::string& phoneName, const std::vector<ui
     return !report.anyFailed();
 }
 
+// Why app is not installed into slot: a copy of it in the same version is in another slot, or
+// the installed ones could not be read; "" when it may go ahead.
+std::string InstallRefusal(Session& session, const std::vector<std::string>& names,
+                           const JavaAppId& app, int slot) {
+    InstalledCopy copy = FindInstalledCopy(session.link(), names, app, slot);
+    if (copy.result != LinkResult::Ok) {
+        return "the installed applications could not be read: " +
+               std::string(DescribeLinkResult(copy.result));
+    }
+    if (copy.slot < 0) return "";
+    return DisplayText(app.name + " " + app.version) + " is already installed in slot " +
+           SlotFileName(copy.slot, "") + "; --force installs it again";
+}
+
 }  // namespace
 
 int RunJavaInstall(Session& session) {
+    const std::vector<std::string>& paths = session.call().operands;
+    const std::string notJar = FirstJarNotAnArchive(paths);
+    if (!notJar.empty()) {
+        return Fail(notJar + " is no JAR (not a ZIP archive); nothing was installed");
+    }
     int slot = session.call().slot;
-    if (slot < 0) {
+    const std::optional<JavaAppId> app =
+        session.call().force ? std::nullopt : JavaAppIdOfInstall(paths);
+    std::vector<std::string> names;
+    if (slot < 0 || app) {
         std::string problem;
-        std::vector<std::string> names = session.List(kJavaFolder, &problem);
+        names = session.List(kJavaFolder, &problem);
         if (!problem.empty()) return Fail(problem);
+    }
+    if (slot < 0) {
         slot = FreeJavaSlotInListing(names);
         if (slot >= kJavaSlotCount) {
             return Fail(
@@ -130,7 +155,11 @@ int RunJavaInstall(Session& session) {
         }
     }
     std::vector<InstallFile> files;
-    if (!PrepareFiles(session.call().operands, slot, &files)) return kExitFailed;
+    if (!PrepareFiles(paths, slot, &files)) return kExitFailed;
+    if (app) {
+        std::string refusal = InstallRefusal(session, names, *app, slot);
+        if (!refusal.empty()) return Fail(refusal);
+    }
 
     JavaInstallSeen seen;
     for (const InstallFile& file : files) {

@@ -26,7 +26,7 @@ constexpr const char* kFooter =
   backup [-f] DIR               a folder to browse
   restore [-f] DIR              a folder made by backup
   java-ls                       no arguments
-  java-install [--slot N] FILE...  a .jar, with its .jad or .mf if given
+  java-install [-f] [--slot N] FILE...  a .jar, with its .jad or .mf if given
   java-rm SLOT                  0 to 63
   help [COMMAND]                this help, or the command's
 
@@ -211,10 +211,14 @@ struct Parser {
         CLI::App* install = Command("java-install", "install a Java application",
                                     "Installs a .jar (with its .jad or .mf when given) into the "
                                     "lowest free slot or slot N, making what is missing from "
-                                    "the JAR's manifest; prints 'installed in slot NN'.");
+                                    "the JAR's manifest; prints 'installed in slot NN'. An "
+                                    "application installed already in the same version is "
+                                    "installed again only with --force.");
         install->add_option("--slot", call->slot, "the slot to overwrite, 0 to 63")
             ->check(CLI::Range(0, 63));
         install->add_option("FILE", call->operands, "the .jar, .jad, .mf files")->required();
+        install->add_flag("-f,--force", call->force,
+                          "install an application already installed in that version");
         CLI::App* remove = Command("java-rm", "delete a Java application's slot");
         remove->add_option("SLOT", call->slot, "0 to 63")->required()->check(CLI::Range(0, 63));
 

@@ -2,6 +2,8 @@
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPalette>
@@ -11,6 +13,7 @@
 #include "link/phone_link.h"
 #include "lists/file_icons.h"
 #include "lists/focus_ring.h"
+#include "lists/image_library.h"
 #include "lists/loaders.h"
 #include "phone/custom_tones.h"
 #include "phone/java_slots.h"
@@ -20,10 +23,11 @@
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kSecondLineRole = Qt::UserRole + 2;
 
 // Resource ids of the file list's pictures.
 constexpr int kSoundPng = 151, kMidiPng = 149, kMp3Png = 150, kWavPng = 148;
-constexpr int kPicturePng = 152, kVideoPng = 154, kSplashPng = 136;
+constexpr int kPicturePng = 152, kVideoPng = 154, kSplashPng = 136, kJavaPng = 133;
 
 // Gives every item the same size, a little short of its grid cell so that the names of
 // neighbouring items keep a gap. One size for all lets the view lay out hundreds of items
@@ -41,6 +45,15 @@ class CellItemDelegate : public QStyledItemDelegate {
         DrawFocusRing(painter, option);
     }
 
+  protected:
+    // The second line is drawn, never part of the item's text, which is the name the slot
+    // table and the downloads match on.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString second = index.data(kSecondLineRole).toString();
+        if (!second.isEmpty()) option->text += QChar::LineSeparator + second;
+    }
+
   private:
     static constexpr int kGap = 6;
     QSize m_itemSize;
@@ -52,6 +65,13 @@ void ShowSelectionWithoutFocus(QWidget* widget) {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     }
     widget->setPalette(palette);
+}
+
+// The desktop theme's picture of a Java archive where it has one; our Java category's else.
+QImage JavaApplicationPicture(QSize cell) {
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-java-archive"));
+    QImage picture = themed.isNull() ? QImage() : themed.pixmap(cell).toImage();
+    return picture.isNull() ? LoadPngResource(kJavaPng) : picture;
 }
 
 }  // namespace
@@ -87,6 +107,7 @@ void CFileListCtrl::InitFileList(PhoneSession& session, const DropTargetFactory&
     m_pictureIcon = AddPngResource(kPicturePng, m_pictureImages);
     m_videoIcon = AddPngResource(kVideoPng, m_pictureImages);
     AddPngResource(kSplashPng, m_splashImages);
+    m_javaIcon = m_javaImages.Add(JavaApplicationPicture(m_javaImages.CellSize()));
     if (factory) {
         m_dropTarget = factory(*this);
         if (!m_dropTarget) {
@@ -263,7 +284,7 @@ bool CFileListCtrl::FillJava() {
     LoaderJob job;
     job.listing = std::move(listing.names);
     clear();
-    SetLargeImageList(&m_pictureImages);
+    SetLargeImageList(&m_javaImages);
     StartLoader(std::move(job));
     return true;
 }
@@ -412,7 +433,32 @@ void CFileListCtrl::ApplyJavaItem(uint64_t token, int index, const QByteArray& t
     if (token != m_session->LoaderRunToken()) return;
     if (row < 0) ++m_unreadJavaNames;
     SetJavaRow(row, text, slotRead ? slot : -1);
-    InsertItem(std::min(index, count()), text, m_pictureIcon);
+    InsertItem(std::min(index, count()), text, m_javaIcon);
+    ShowSlotsOfSharedNames();
+}
+
+void CFileListCtrl::ShowSlotsOfSharedNames() {
+    QHash<QString, int> uses;
+    for (int i = 0; i < count(); ++i) ++uses[item(i)->text()];
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem* entry = item(i);
+        const int slot = JavaSlotOfItem(i);
+        const bool shared = uses.value(entry->text()) > 1 && slot >= 0;
+        const QString second =
+            shared ? tr("slot %1").arg(slot, 2, 10, QLatin1Char('0')) : QString();
+        if (entry->data(kSecondLineRole).toString() == second) continue;
+        entry->setData(kSecondLineRole, second.isEmpty() ? QVariant() : QVariant(second));
+        // The drawn line is not read out: a screen reader hears the slot in the description.
+        entry->setData(Qt::AccessibleDescriptionRole, shared
+                                                          ? tr("Java application, %1").arg(second)
+                                                          : ItemTypeText(ItemImage(i)));
+        entry->setToolTip(shared ? tr("%1, %2").arg(entry->text(), second) : QString());
+    }
+}
+
+QString CFileListCtrl::ItemSecondLine(int index) const {
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->data(kSecondLineRole).toString() : QString();
 }
 
 void CFileListCtrl::SetJavaRow(int row, const QByteArray& name, int slot) {

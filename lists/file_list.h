@@ -113,6 +113,12 @@ class CFileListCtrl : public QListWidget {
     const CImageList& AudioImages() const { return m_audioImages; }
     int PictureIcon() const { return m_pictureIcon; }
     int VideoIcon() const { return m_videoIcon; }
+    // The Java view's one picture: the desktop theme's for a Java archive, else our own.
+    const CImageList& JavaImages() const { return m_javaImages; }
+    int JavaIcon() const { return m_javaIcon; }
+    // What item index shows under its name in a second line (the slot of an application whose
+    // name another one shares), "" for nothing. The item's text stays the name.
+    QString ItemSecondLine(int index) const;
 
     // Says that the phone stopped answering (a request or a transfer broke off): emits
     // PhoneStoppedAnswering with detail (what a transfer could not finish; may be empty).
@@ -202,6 +208,8 @@ class CFileListCtrl : public QListWidget {
     void ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row, int slot,
                        bool slotRead);
     void OnLoaderFinished(uint64_t token, LoaderOutcome outcome);
+    // Gives every Java application whose name another one shares its slot in a second line.
+    void ShowSlotsOfSharedNames();
     // Tells the view's loader which items are on screen, so that it asks for those first.
     void PostVisibleItems();
     // Joins and drops the view's loader (its run has ended or was asked to stop).
@@ -216,6 +224,8 @@ class CFileListCtrl : public QListWidget {
     CImageList m_pictureImages{QSize(50, 50)};
     CImageList m_audioImages{QSize(50, 50)};
     CImageList m_splashImages{QSize(416, 340)};
+    CImageList m_javaImages{QSize(50, 50)};
+    int m_javaIcon = 0;
     CImageList* m_largeImages = nullptr;  // the image list the items' pictures index
     int m_category = None;
     PhoneSession* m_session = nullptr;  // the window's; set by InitFileList

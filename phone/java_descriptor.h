@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,3 +26,16 @@ std::string JavaNameFromDescriptor(const uint8_t* bytes, size_t size, std::strin
 // The decimal number at the start of the entry as "%d" reads it ("07.jad" gives 7); false and
 // *slot untouched when the entry does not start with a number.
 bool SlotFromEntry(std::string_view entry, int* slot);
+
+// What an application is known by when it is installed: its name and its version.
+struct JavaAppId {
+    std::string name;
+    std::string version;
+    bool operator==(const JavaAppId&) const = default;
+};
+
+// The "MIDlet-Name" and "MIDlet-Version" of a descriptor's or a manifest's text: "Key: value"
+// lines ended by CR LF, LF or CR, where a line starting with a space goes on with the one
+// before (the manifest's long values). Keys match exactly, the first of each counts, and a
+// value loses the spaces and tabs around it. nullopt when either is missing or empty.
+std::optional<JavaAppId> JavaAppIdOf(std::string_view text);

@@ -6,8 +6,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "link/phone_link.h"
+#include "phone/file_types.h"
 
 namespace {
 
@@ -177,6 +180,60 @@ bool ReadJarManifest(const std::string& jarPath, std::vector<uint8_t>* manifest)
     return read;
 }
 
+bool IsJarPath(std::string_view path) {
+    std::string extension;
+    return SlotExtension(path, &extension) && EqualsIgnoringCase(extension, ".jar");
+}
+
+std::string FirstJarNotAnArchive(const std::vector<std::string>& paths) {
+    // A local file header and the start of its name are all that is judged.
+    constexpr size_t kJudgedBytes = 64;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (!IsJarPath(path) || !std::filesystem::is_regular_file(path, error)) continue;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        char head[kJudgedBytes];
+        in.read(head, sizeof head);
+        if (in.bad()) continue;
+        size_t got = static_cast<size_t>(in.gcount());
+        if (!IsZipArchive(reinterpret_cast<const uint8_t*>(head), got)) return path;
+    }
+    return "";
+}
+
+namespace {
+
+std::optional<JavaAppId> JavaAppIdOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text;
+    text.resize(kMaxManifestSize);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return JavaAppIdOf(text);
+}
+
+}  // namespace
+
+std::optional<JavaAppId> JavaAppIdOfInstall(const std::vector<std::string>& paths) {
+    JavaInstallSeen seen;
+    std::string descriptor;
+    for (const std::string& path : paths) {
+        std::string extension;
+        if (!SlotExtension(path, &extension)) continue;
+        seen.Note(extension, path);
+        if (descriptor.empty() && EqualsIgnoringCase(extension, ".jad")) descriptor = path;
+    }
+    if (!descriptor.empty()) {
+        if (std::optional<JavaAppId> app = JavaAppIdOfFile(descriptor)) return app;
+    }
+    std::vector<uint8_t> manifest;
+    if (seen.jarPath().empty() || !ReadJarManifest(seen.jarPath(), &manifest)) return std::nullopt;
+    return JavaAppIdOf(
+        std::string_view(reinterpret_cast<const char*>(manifest.data()), manifest.size()));
+}
+
 std::vector<std::string> JavaSlotFiles(int slot) {
     return {SlotFileName(slot, ".jar"), SlotFileName(slot, ".jad"), SlotFileName(slot, ".mnf")};
 }
@@ -203,6 +260,28 @@ int DeleteEach(PhoneLink& link, const std::vector<std::string>& files, bool* sto
 }
 
 }  // namespace
+
+InstalledCopy FindInstalledCopy(PhoneLink& link, const std::vector<std::string>& names,
+                                const JavaAppId& app, int exceptSlot) {
+    InstalledCopy copy;
+    for (const std::string& name : names) {
+        int slot = JavaSlotFromDescriptorName(name);
+        if (slot < 0 || slot == exceptSlot) continue;
+        FileDownload descriptor = link.Get(kJavaFolder, name);
+        if (StoppedAnswering(descriptor.result)) {
+            copy.result = descriptor.result;
+            return copy;
+        }
+        if (descriptor.result != LinkResult::Ok) continue;
+        std::string_view text(reinterpret_cast<const char*>(descriptor.bytes.data()),
+                              descriptor.bytes.size());
+        if (JavaAppIdOf(text) == app) {
+            copy.slot = slot;
+            return copy;
+        }
+    }
+    return copy;
+}
 
 int ResetJavaIndex(PhoneLink& link, bool* stopped) {
     return DeleteEach(link, JavaIndexFiles(), stopped);

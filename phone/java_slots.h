@@ -10,11 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "link/link_types.h"
 #include "phone/folders.h"
+#include "phone/java_descriptor.h"
 
 class PhoneLink;
 
@@ -108,6 +111,21 @@ class JavaInstallSeen {
 // actually read.
 bool ReadJarManifest(const std::string& jarPath, std::vector<uint8_t>* manifest);
 
+// ---- Checking an install before it is sent ----
+
+// Whether path is installed as the slot's JAR: its extension is ".jar" in any case.
+bool IsJarPath(std::string_view path);
+
+// The first of paths installed as a JAR (IsJarPath) whose first bytes are no ZIP archive
+// (phone/file_types.h), or "" when there is none. A file that cannot be read is left to the
+// install's own reading.
+std::string FirstJarNotAnArchive(const std::vector<std::string>& paths);
+
+// The application an install of paths puts on the phone: named by the first descriptor given
+// (".jad", any case), else by the manifest of the JAR the install keeps (the last one given,
+// as JavaInstallSeen notes it). nullopt when neither names both its name and version.
+std::optional<JavaAppId> JavaAppIdOfInstall(const std::vector<std::string>& paths);
+
 // ---- Phone operations in the "Java" folder ----
 
 // The files removed for a slot, in order: "%02d.jar", "%02d.jad", "%02d.mnf".
@@ -119,6 +137,20 @@ std::vector<std::string> JavaIndexFiles();
 // confirmed; a missing index file is normal and not a failure. Ends at the first request left
 // unanswered, setting *stopped (when given).
 int ResetJavaIndex(PhoneLink& link, bool* stopped = nullptr);
+
+// Where an application is installed already, and how the search ended.
+struct InstalledCopy {
+    int slot = -1;  // -1: nowhere
+    // Ok, or the NoReply or BrokenOff that ended the search: then slot says nothing.
+    LinkResult result = LinkResult::Ok;
+};
+
+// Reads the descriptors ("NN.jad") among names, a listing of the "Java" folder, leaving out
+// exceptSlot's (the slot an install overwrites), and returns the first slot whose descriptor
+// names app in the same version (JavaAppIdOf). A descriptor the phone refuses or does not
+// have is passed over; the first left unanswered ends the search.
+InstalledCopy FindInstalledCopy(PhoneLink& link, const std::vector<std::string>& names,
+                                const JavaAppId& app, int exceptSlot);
 
 // The deletion set of a slot: its three files (JavaSlotFiles), then the index reset. Returns
 // how many of the three slot files the phone confirmed (0: nothing of the slot was there).

@@ -19,6 +19,7 @@
 #include "link/local_names.h"
 #include "lists/file_list.h"
 #include "transfer/drop_file_list.h"
+#include "transfer/item_files.h"
 #include "transfer/transfer_dlg.h"
 
 namespace {
@@ -212,12 +213,21 @@ int OnBeginDragFiles(CFileListCtrl& list) {
     const QString temp = current.absoluteFilePath(QStringLiteral("temp"));
     auto names = std::make_unique<CDropFileList>();
     QSet<QString> taken;
+    QStringList slotUnknown;
     while (cursor != 0) {
         int item = list.NextSelected(cursor);
-        QByteArray phoneName = list.ItemText(item);
-        QString local = UniqueLocalName(SafeLocalName(QString::fromLatin1(phoneName)), &taken);
-        names->AddPath(temp + u'/' + local, phoneName);
+        const QList<ItemFile> files = FilesOfItem(list, item, JavaFiles::JarAndDescriptor);
+        if (files.isEmpty() && category == Java) {
+            slotUnknown.append(QString::fromLatin1(list.ItemText(item)));
+        }
+        for (const ItemFile& file : files) {
+            names->AddPath(temp + u'/' + UniqueLocalName(file.localName, &taken), file.phoneName);
+        }
     }
+    TellLater(list.window(), QMessageBox::Warning,
+              QCoreApplication::translate("Transfer", kTransferFailedCaption),
+              SlotUnknownText(slotUnknown));
+    if (names->GetPathCount() == 0) return 1;
     names->BuildDropFiles();
 
     Qt::MouseButtons held = QGuiApplication::mouseButtons();

@@ -116,7 +116,8 @@ void TellWhereFilesAre(QWidget* parent, const QString& folder);
 // "<current directory>/temp/" (creating the folder) and offers them as a move-only drag.
 // When the download ran but the target did not take the files, or took so long that the
 // target may have given up waiting, the user is told where the files are.
-// Returns 1 when nothing was dragged (no selection, no view), else 0.
+// Java applications whose slot is not known are left out, and the user is told.
+// Returns 1 when nothing was dragged (no selection, no view, nothing to fetch), else 0.
 int OnBeginDragFiles(CFileListCtrl& list);
 
 // Makes OnBeginDragFiles the list's begin-drag handler.

@@ -1,12 +1,17 @@
 #include "transfer/drop_target.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
 #include <QUrl>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "link/phone_link.h"
 #include "lists/file_list.h"
@@ -157,6 +162,56 @@ int CFileDropTarget::ChooseJavaSlot() {
     return slot;
 }
 
+namespace {
+
+std::vector<std::string> LocalPaths(const QStringList& files) {
+    std::vector<std::string> paths;
+    for (const QString& file : files) paths.push_back(QFile::encodeName(file).toStdString());
+    return paths;
+}
+
+}  // namespace
+
+bool CFileDropTarget::JarsAreArchives(const QStringList& files) {
+    const std::string notJar = FirstJarNotAnArchive(LocalPaths(files));
+    if (notJar.empty()) return true;
+    Tell(&m_owner, QCoreApplication::translate("Transfer", "Not a Java Application"),
+         QCoreApplication::translate(
+             "Transfer",
+             "%1 is not a JAR archive, so it cannot be installed.\nNothing was sent "
+             "to the phone.")
+             .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(notJar)))));
+    return false;
+}
+
+bool CFileDropTarget::MayInstallAgain(const QStringList& files, int slot) {
+    const std::optional<JavaAppId> app = JavaAppIdOfInstall(LocalPaths(files));
+    if (!app) return true;
+    PhoneSession& session = m_owner.Session();
+    InstalledCopy copy = m_owner.AskPhone([&session, &app, slot] {
+        platform::NamedLock lg(session.LockLG());
+        FolderListing listing = session.Link().List(kJavaFolder);
+        if (StoppedAnswering(listing.result)) return InstalledCopy{-1, listing.result};
+        return FindInstalledCopy(session.Link(), listing.names, *app, slot);
+    });
+    if (StoppedAnswering(copy.result)) {
+        m_owner.ReportPhoneStopped();
+        return false;
+    }
+    if (copy.slot < 0) return true;
+    QMessageBox box(
+        QMessageBox::Question,
+        QCoreApplication::translate("Transfer", "Java Application Already Installed"),
+        QCoreApplication::translate("Transfer",
+                                    "%1 %2 is already installed in slot %3.\nInstall it again?")
+            .arg(QString::fromStdString(app->name), QString::fromStdString(app->version),
+                 QString::fromStdString(SlotFileName(copy.slot, ""))),
+        QMessageBox::Yes | QMessageBox::No, &m_owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void CFileDropTarget::OnDrop(QDropEvent* event) {
     m_owner.SetDropHover(0);
     // A drag out of this very list dropped back onto it would only download and upload the
@@ -182,8 +237,16 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
     std::unique_ptr<CTransferDlg> dialog;
     const int dropped = target;
     if (category == Java) {
+        if (!JarsAreArchives(files)) {
+            SetHighlight(dropped, false);
+            return false;
+        }
         int slot = ChooseJavaSlot();
         if (slot < 0) return false;
+        if (!MayInstallAgain(files, slot)) {
+            SetHighlight(dropped, false);
+            return false;
+        }
         dialog = std::make_unique<CTransferDlg>(m_owner.Session(), files, slot, mainWindow);
         dialog->SetPhoneFolder(kJavaFolder);
     } else if (category == Custom) {

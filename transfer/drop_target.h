@@ -35,6 +35,13 @@ class CFileDropTarget : public DropHandler {
     void SetHighlight(int index, bool on);
     // Java: the slot to install into, or -1 when the drop is refused.
     int ChooseJavaSlot();
+    // Java: false, after telling the user which, when a file to install as the JAR is no
+    // archive; nothing has been asked of the phone.
+    bool JarsAreArchives(const QStringList& files);
+    // Java: whether files may go into slot: true unless the application they install is in
+    // another slot already in the same version and the user does not want it twice (or the
+    // phone stopped answering while its descriptors were read).
+    bool MayInstallAgain(const QStringList& files, int slot);
 
     CFileListCtrl& m_owner;
 };

@@ -51,7 +51,8 @@ QList<int> SelectedItems(const CFileListCtrl& list) {
 }
 
 SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QString& folder,
-                        const ClashQuestion& ask, QWidget* parent, bool reportFailures) {
+                        const ClashQuestion& ask, QWidget* parent, bool reportFailures,
+                        JavaFiles java) {
     SaveOutcome outcome;
     const int category = list.GetCategory();
     const char* phoneFolder = RequestFolderOfCategory(category);
@@ -69,20 +70,26 @@ SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QStr
     QSet<QString> batch;
     QSet<QString> taken = NamesIn(base);
     for (int item : items) {
-        QByteArray phoneName = list.ItemText(item);
-        QString safe = SafeLocalName(QString::fromLatin1(phoneName));
-        QString local = UniqueLocalName(safe, &batch);
-        if (QFileInfo::exists(base + u'/' + local)) {
-            ClashChoice choice = ask ? ask(base + u'/' + local) : ClashChoice::Skip;
-            if (choice == ClashChoice::Skip) {
-                ++outcome.skipped;
-                continue;
-            }
-            if (choice == ClashChoice::KeepBoth) local = UniqueLocalName(safe, &taken);
+        const QList<ItemFile> files = FilesOfItem(list, item, java);
+        if (files.isEmpty() && category == Java) {
+            outcome.slotUnknown.append(QString::fromLatin1(list.ItemText(item)));
         }
-        taken.insert(local);
-        batch.insert(local);
-        names.AddPath(base + u'/' + local, phoneName);
+        for (const ItemFile& file : files) {
+            QString local = UniqueLocalName(file.localName, &batch);
+            if (QFileInfo::exists(base + u'/' + local)) {
+                ClashChoice choice = ask ? ask(base + u'/' + local) : ClashChoice::Skip;
+                if (choice == ClashChoice::Skip) {
+                    ++outcome.skipped;
+                    continue;
+                }
+                if (choice == ClashChoice::KeepBoth) {
+                    local = UniqueLocalName(file.localName, &taken);
+                }
+            }
+            taken.insert(local);
+            batch.insert(local);
+            names.AddPath(base + u'/' + local, file.phoneName);
+        }
     }
     if (names.GetPathCount() == 0) return outcome;
     CTransferDlg dialog(list.Session(), &names, parent);

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "transfer/item_files.h"
+
 class CFileListCtrl;
 class QWidget;
 
@@ -30,13 +32,17 @@ struct SaveOutcome {
     // and the window lets it go; nothing more to tell.
     bool phoneStopped = false;
     QString error;  // set when nothing was tried (folder missing or not writable)
+    // Java applications (as the view names them) not fetched: their slot is not known.
+    QStringList slotUnknown;
 };
 
 // The selected items of the list's view, in order.
 QList<int> SelectedItems(const CFileListCtrl& list);
 
-// Downloads items of the list's current view into folder. A name already in the folder is
-// put to ask; an unusable folder is reported in the outcome's error without fetching.
+// Downloads items of the list's current view into folder, each as FilesOfItem names it (java:
+// what a Java application brings). A name already in the folder is put to ask; an unusable
+// folder is reported in the outcome's error without fetching.
 // reportFailures: the transfer dialog tells the user about files that failed.
 SaveOutcome SaveItemsTo(CFileListCtrl& list, const QList<int>& items, const QString& folder,
-                        const ClashQuestion& ask, QWidget* parent, bool reportFailures = true);
+                        const ClashQuestion& ask, QWidget* parent, bool reportFailures = true,
+                        JavaFiles java = JavaFiles::JarAndDescriptor);

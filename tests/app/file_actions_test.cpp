@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -499,6 +500,95 @@ class FileActionsTest : public QObject {
         QCOMPARE(Read(path), QByteArray("jpeg-b"));
         QVERIFY(!path.startsWith(m_local->path()));
         QVERIFY(!path.startsWith(QDir::currentPath()));
+    }
+
+    // Two applications named Snake (slots 03 and 05) and Chess (slot 00), each slot's files
+    // bytes of its own.
+    static QList<StoreFile> PhoneWithJava() {
+        QList<StoreFile> files = PhoneFiles();
+        files += {{"Java/00.jad", "MIDlet-Name: Chess\r\nMIDlet-Version: 1.0\r\n"},
+                  {"Java/00.jar", "PK-chess"},
+                  {"Java/03.jad", "MIDlet-Name: Snake\r\nMIDlet-Version: 1.0\r\n"},
+                  {"Java/03.jar", "PK-snake-three"},
+                  {"Java/03.mnf", "m3"},
+                  {"Java/05.jad", "MIDlet-Name: Snake\r\nMIDlet-Version: 2.0\r\n"},
+                  {"Java/05.jar", "PK-snake-five"}};
+        return files;
+    }
+
+    QStringList LocalFiles() const {
+        QStringList found;
+        for (const QString& name : QDir(m_local->path()).entryList(QDir::Files)) {
+            found.append(name + u'=' + QString::fromLatin1(Read(m_local->filePath(name))));
+        }
+        return found;
+    }
+
+    // A Java application is fetched as its slot's JAR and descriptor, named after it; two of
+    // the same name each bring their own slot's bytes.
+    void saveToOfJavaApplicationsWritesTheirSlotsFiles() {
+        QVERIFY(Start(PhoneWithJava()));
+        QVERIFY(ConnectAndShow(Java, 3));
+        CFileListCtrl* list = m_dialog->FileList();
+        QCOMPARE(list->ItemText(1), QByteArray("Snake"));
+        QCOMPARE(list->ItemText(2), QByteArray("Snake"));
+        Select({1});
+        {
+            BoxAnswerer answerer;
+            m_dialog->Actions()->SaveTo()->trigger();
+            QCOMPARE(answerer.texts, QStringList());
+        }
+        QCOMPARE(LocalFiles(),
+                 (QStringList{"Snake.jad=MIDlet-Name: Snake\r\nMIDlet-Version: 1.0\r\n",
+                              "Snake.jar=PK-snake-three"}));
+
+        // Again with both: the clash question for each file already there, then the other
+        // Snake beside them.
+        Select({1, 2});
+        BoxAnswerer keepBoth("Keep both");
+        m_dialog->Actions()->SaveTo()->trigger();
+        QCOMPARE(keepBoth.texts.size(), 2);
+        QVERIFY(keepBoth.texts[0].contains("Snake.jar already exists"));
+        QVERIFY(keepBoth.texts[1].contains("Snake.jad already exists"));
+        QCOMPARE(LocalFiles(),
+                 (QStringList{"Snake (2).jad=MIDlet-Name: Snake\r\nMIDlet-Version: 1.0\r\n",
+                              "Snake (2).jar=PK-snake-three",
+                              "Snake (3).jad=MIDlet-Name: Snake\r\nMIDlet-Version: 2.0\r\n",
+                              "Snake (3).jar=PK-snake-five",
+                              "Snake.jad=MIDlet-Name: Snake\r\nMIDlet-Version: 1.0\r\n",
+                              "Snake.jar=PK-snake-three"}));
+    }
+
+    void openOfAJavaApplicationOpensItsJar() {
+        QVERIFY(Start(PhoneWithJava()));
+        QVERIFY(ConnectAndShow(Java, 3));
+        Select({2});
+        BoxAnswerer answerer;
+        m_dialog->Actions()->Open()->trigger();
+        QTRY_COMPARE(m_opened.size(), 1);
+        QCOMPARE(answerer.texts, QStringList());
+        const QString path = m_opened.first().toLocalFile();
+        QCOMPARE(QFileInfo(path).fileName(), QString("Snake.jar"));
+        QCOMPARE(Read(path), QByteArray("PK-snake-five"));
+        QVERIFY(!QFile::exists(QFileInfo(path).dir().filePath("Snake.jad")));
+    }
+
+    // An application whose row no longer gives a slot is not fetched under another's bytes.
+    void anApplicationWithoutAKnownSlotIsNotFetched() {
+        QVERIFY(Start(PhoneWithJava()));
+        QVERIFY(ConnectAndShow(Java, 3));
+        CFileListCtrl* list = m_dialog->FileList();
+        list->SetJavaRow(0, "Chess", 99);
+        Select({0});
+        BoxAnswerer answerer;
+        m_dialog->Actions()->SaveTo()->trigger();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY(answerer.texts[0].contains("which slot of the phone holds Chess"));
+        QCOMPARE(LocalFiles(), QStringList());
+        m_dialog->Actions()->Open()->trigger();
+        QCOMPARE(answerer.texts.size(), 2);
+        QCOMPARE(m_opened.size(), 0);
+        QVERIFY(m_dialog->IsConnected());
     }
 
     void thumbnailsAreFetchedOncePerConnection() {

@@ -425,7 +425,13 @@ class FileListGuiTest : public QObject {
         QCOMPARE(m_list->ItemText(0), QByteArray("Snake"));
         QCOMPARE(m_list->ItemText(1), QByteArray("Tetris Deluxe"));
         QCOMPARE(m_list->ItemText(2), QByteArray("Nameless"));
-        for (int i = 0; i < 3; ++i) QCOMPARE(m_list->ItemImage(i), m_list->PictureIcon());
+        // An application's picture, not a picture's.
+        QCOMPARE(m_list->LargeImageList(), &m_list->JavaImages());
+        for (int i = 0; i < 3; ++i) QCOMPARE(m_list->ItemImage(i), m_list->JavaIcon());
+        QVERIFY(!m_list->item(0)->icon().isNull());
+        QCOMPARE(m_list->item(0)->data(Qt::AccessibleDescriptionRole).toString(),
+                 QString("Java application"));
+        QCOMPARE(m_list->ItemSecondLine(0), QString());
         QCOMPARE(m_list->JavaNameOfRow(0), QByteArray("Snake"));
         QCOMPARE(m_list->JavaSlotOfRow(0), 1);
         QCOMPARE(m_list->JavaNameOfRow(1), QByteArray("Tetris Deluxe"));

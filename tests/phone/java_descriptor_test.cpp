@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
+
 namespace {
 
 // The phone's descriptor bytes: the text and the one final byte that is not part of it.
@@ -79,5 +82,54 @@ TEST(JavaDescriptor, ReadsTheSlotNumber) {
     EXPECT_FALSE(SlotFromEntry("ab.jad", &slot));
     EXPECT_EQ(slot, 42);
 }
+
+struct AppIdCase {
+    const char* what;
+    std::string text;
+    std::optional<JavaAppId> id;
+};
+
+class JavaAppIdTest : public ::testing::TestWithParam<AppIdCase> {};
+
+TEST_P(JavaAppIdTest, ReadsNameAndVersion) {
+    EXPECT_EQ(JavaAppIdOf(GetParam().text), GetParam().id) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JavaAppIdTest,
+    ::testing::Values(
+        AppIdCase{"crlf", "MIDlet-Name: Snake\r\nMIDlet-Version: 1.0\r\n",
+                  JavaAppId{"Snake", "1.0"}},
+        AppIdCase{"lf, version first", "MIDlet-Version: 2.1\nMIDlet-Name: Snake\n",
+                  JavaAppId{"Snake", "2.1"}},
+        AppIdCase{"cr only", "MIDlet-Name: Snake\rMIDlet-Version: 1.0", JavaAppId{"Snake", "1.0"}},
+        AppIdCase{"no line end after the last value", "MIDlet-Name: Snake\nMIDlet-Version: 1.0",
+                  JavaAppId{"Snake", "1.0"}},
+        AppIdCase{"spaces and tabs around values",
+                  "MIDlet-Name: \t Snake 2 \t\nMIDlet-Version:1.0 \n", JavaAppId{"Snake 2", "1.0"}},
+        AppIdCase{"space before the colon", "MIDlet-Name : Snake\nMIDlet-Version : 1.0\n",
+                  JavaAppId{"Snake", "1.0"}},
+        AppIdCase{"continued line", "MIDlet-Name: Sna\r\n ke\r\nMIDlet-Version: 1.0\r\n",
+                  JavaAppId{"Snake", "1.0"}},
+        AppIdCase{"first of each counts",
+                  "MIDlet-Name: A\nMIDlet-Version: 1\nMIDlet-Name: B\nMIDlet-Version: 2\n",
+                  JavaAppId{"A", "1"}},
+        AppIdCase{"the numbered keys are others",
+                  "MIDlet-1: Snake, /i.png, Main\nMIDlet-Name: Snake\nMIDlet-Version: 1.0\n",
+                  JavaAppId{"Snake", "1.0"}},
+        AppIdCase{"missing version", "MIDlet-Name: Snake\r\nMIDlet-Vendor: T\r\n", std::nullopt},
+        AppIdCase{"missing name", "MIDlet-Version: 1.0\r\n", std::nullopt},
+        AppIdCase{"empty version", "MIDlet-Name: Snake\r\nMIDlet-Version:  \r\n", std::nullopt},
+        AppIdCase{"key is case-sensitive", "midlet-name: Snake\nMIDlet-Version: 1.0\n",
+                  std::nullopt},
+        AppIdCase{"key is whole", "MIDlet-Names: Snake\nMIDlet-Version: 1.0\n", std::nullopt},
+        AppIdCase{"empty text", "", std::nullopt}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return name;
+    });
 
 }  // namespace

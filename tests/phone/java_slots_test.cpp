@@ -245,6 +245,38 @@ TEST_F(JarManifest, CorruptDataIsNoManifest) {
     EXPECT_TRUE(bytes.empty());
 }
 
+void WriteText(const fs::path& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(JarManifest, AJarThatIsNoArchiveIsFoundByItsBytes) {
+    ASSERT_TRUE(WriteJarWithManifest(jar, manifest));
+    const std::string twoBytes = (dir / "Tiny.JAR").string();
+    WriteText(twoBytes, "PK");
+    const std::string text = (dir / "notes.txt").string();
+    WriteText(text, "not an archive either, but no JAR");
+    EXPECT_EQ(FirstJarNotAnArchive({jar, text}), "");
+    EXPECT_EQ(FirstJarNotAnArchive({text, jar, twoBytes}), twoBytes);
+    // A manifest-less archive is still an archive.
+    ASSERT_TRUE(WriteJar(jar, {{"Game.class", "x"}}));
+    EXPECT_EQ(FirstJarNotAnArchive({jar}), "");
+}
+
+TEST_F(JarManifest, TheGivenDescriptorNamesTheInstallBeforeTheManifest) {
+    ASSERT_TRUE(WriteJarWithManifest(jar, manifest));
+    const std::string jad = (dir / "Game.JAD").string();
+    WriteText(jad, "MIDlet-Name: Racer\r\nMIDlet-Version: 2.0\r\n");
+    EXPECT_EQ(JavaAppIdOfInstall({jar}), (JavaAppId{"Snake", "1.0"}));
+    EXPECT_EQ(JavaAppIdOfInstall({jar, jad}), (JavaAppId{"Racer", "2.0"}));
+    // A descriptor without a version leaves the name to the manifest.
+    WriteText(jad, "MIDlet-Name: Racer\r\n");
+    EXPECT_EQ(JavaAppIdOfInstall({jad, jar}), (JavaAppId{"Snake", "1.0"}));
+    ASSERT_TRUE(WriteJar(jar, {{"Game.class", "x"}}));
+    EXPECT_EQ(JavaAppIdOfInstall({jar, jad}), std::nullopt);
+}
+
 }  // namespace
 
 TEST(UsedJavaSlotsFromListing, EveryFileOfASlotCounts) {

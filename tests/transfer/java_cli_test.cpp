@@ -151,6 +151,84 @@ TEST_F(JavaCli, RefusesBadArgumentsBeforeTouchingThePhone) {
     EXPECT_EQ(Cli("java-install " + local.path().string()).status, 1);  // a folder
 }
 
+long Lines(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+// A file to be installed as the JAR must be an archive: a cut or mistaken one is refused in one
+// line, with nothing sent, whatever its extension's case and wherever it is installed.
+TEST_F(JavaCli, AJarThatIsNoArchiveIsRefusedWithNothingSent) {
+    const std::string tiny = (local.path() / "Tiny.JAR").string();
+    Write(tiny, "PK");
+    StartSim();
+    for (const std::string& arguments : {"java-install " + tiny, "java-install --slot 1 " + tiny,
+                                         "java-install " + jar + " " + tiny}) {
+        CliRun run = Cli(arguments);
+        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        EXPECT_NE(run.err.find(tiny), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(java() / "02.jar"));
+    EXPECT_FALSE(fs::exists(java() / "02.JAR"));
+    EXPECT_EQ(Read(java() / "01.jar"), "PK");
+    EXPECT_TRUE(fs::exists(java() / "contentInfo"));
+    EXPECT_TRUE(fs::exists(java() / "pushlist"));
+}
+
+TEST_F(JavaCli, TheSameApplicationTwiceNeedsForce) {
+    const std::string racer = (local.path() / "Racer.jar").string();
+    ASSERT_TRUE(WriteJarWithManifest(racer, "MIDlet-Name: Racer\r\nMIDlet-Version: 2.0\r\n"));
+    StartSim();
+    CliRun first = Cli("java-install " + racer);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "installed in slot 02\n");
+    Write(java() / "contentInfo", "i");
+
+    CliRun again = Cli("java-install " + racer);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(Lines(again.err), 1) << again.err;
+    EXPECT_NE(again.err.find("Racer 2.0 is already installed in slot 02"), std::string::npos)
+        << again.err;
+    EXPECT_FALSE(fs::exists(java() / "04.jar"));
+    EXPECT_TRUE(fs::exists(java() / "contentInfo"));
+
+    // Another version is another install; overwriting the copy's own slot is no second copy.
+    CliRun itself = Cli("java-install --slot 2 " + racer);
+    EXPECT_EQ(itself.status, 0) << itself.err;
+    CliRun forced = Cli("java-install --force " + racer);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.out, "installed in slot 04\n");
+    EXPECT_EQ(Read(java() / "04.jar"), Read(racer));
+}
+
+// Requests 1 to 7 connect, 8 lists the Java folder, 9 reads 00.jad; the phone answers nothing
+// from 9 on. An install whose check could not be made is no install and no success.
+TEST_F(JavaCli, AnInstallWhoseCheckWasLeftUnansweredFails) {
+    const std::string racer = (local.path() / "Racer.jar").string();
+    ASSERT_TRUE(WriteJarWithManifest(racer, "MIDlet-Name: Racer\r\nMIDlet-Version: 2.0\r\n"));
+    ASSERT_TRUE(sim.Start({"--store", store.path().string(), "--silent-after", "9"}));
+    CliRun run = Cli("--timeout 1 java-install " + racer);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("did not answer in time"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(java() / "02.jar"));
+}
+
+// The descriptor given names the application: Snake 1.0 is in slot 00 already.
+TEST_F(JavaCli, TheGivenDescriptorNamesTheApplicationChecked) {
+    const std::string jad = (local.path() / "Snake.jad").string();
+    Write(jad, Descriptor("Snake"));
+    StartSim();
+    CliRun run = Cli("java-install " + jar + " " + jad);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("slot 00"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(java() / "02.jar"));
+    EXPECT_EQ(Cli("java-install -f " + jar + " " + jad).status, 0);
+    EXPECT_EQ(Read(java() / "02.jad"), Descriptor("Snake"));
+}
+
 TEST_F(JavaCli, RemovesASlotAndResetsTheIndex) {
     StartSim();
     CliRun run = Cli("java-rm 3");

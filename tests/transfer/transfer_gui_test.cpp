@@ -1,9 +1,11 @@
 // Uploads by drop, Java installs, custom tones, drag-out rendering, the Delete key and broken
 // transfers, against zorvak-phonesim on a pseudo-terminal.
+#include <QApplication>
 #include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -534,6 +536,141 @@ class TransferGuiTest : public QObject {
         StandardBoxAnswerer boxes;
         QVERIFY(Drop({m_local.filePath("Five.jar")}, ItemCentre(item)));
         QCOMPARE(OnPhone("Java/05.mnf"), QByteArray("5\r\n"));
+    }
+
+    // A file installed as the JAR that is no archive never reaches the phone, beside the items
+    // or onto one, and the user is told which it was.
+    void javaDropOfAJarThatIsNoArchiveIsRefused_data() {
+        QTest::addColumn<bool>("ontoItem");
+        QTest::newRow("beside") << false;
+        QTest::newRow("onto Chess") << true;
+    }
+    void javaDropOfAJarThatIsNoArchiveIsRefused() {
+        QFETCH(bool, ontoItem);
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 3);
+        const QString tiny = Local("Tiny.Jar", "PK");
+        const QString jad = Local("Tiny.jad", Descriptor("Tiny"));
+        StandardBoxAnswerer boxes;
+        QVERIFY(!Drop({jad, tiny}, ontoItem ? ItemCentre(1) : Beside()));
+        QCOMPARE(boxes.titles, QStringList{"Not a Java Application"});
+        QVERIFY(boxes.texts.first().startsWith(tiny + " is not a JAR archive"));
+        QVERIFY(m_shown.isEmpty());  // no transfer began
+        QCOMPARE(QDir(m_store->filePath("Java")).entryList({"02.*"}), QStringList());
+        QCOMPARE(OnPhone("Java/01.jar"), QByteArray("PK"));
+        QCOMPARE(OnPhone("Java/01.jad"), Descriptor("Chess"));
+        QVERIFY(OnPhoneExists("Java/contentInfo"));
+        QVERIFY(!m_list->item(1)->data(kDropHighlightRole).isValid());
+    }
+
+    // Snake 1.0 is in slot 00: installing it again beside the items asks first, No by default.
+    void javaInstallOfAnInstalledApplicationAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No") << int(QMessageBox::No);
+        QTest::newRow("Yes") << int(QMessageBox::Yes);
+        QTest::newRow("Escape") << int(QMessageBox::Escape);
+    }
+    void javaInstallOfAnInstalledApplicationAsks() {
+        QFETCH(int, answer);
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 3);
+        const QString jar = m_local.filePath("Snake.jar");
+        QVERIFY(WriteJarWithManifest(jar.toStdString(),
+                                     "MIDlet-Version: 1.0\r\nMIDlet-Name: Snake\r\n"));
+        QStringList titles, texts;
+        int defaultButton = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            titles.append(box->windowTitle());
+            texts.append(box->text());
+            defaultButton = box->standardButton(box->defaultButton());
+            if (answer == QMessageBox::Escape) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                box->button(static_cast<QMessageBox::StandardButton>(answer))->click();
+            }
+        });
+        poll.start(20);
+        const bool taken = Drop({jar}, Beside());
+        poll.stop();
+        QCOMPARE(titles, QStringList{"Java Application Already Installed"});
+        QCOMPARE(texts,
+                 QStringList{"Snake 1.0 is already installed in slot 00.\nInstall it again?"});
+        QCOMPARE(defaultButton, int(QMessageBox::No));
+        QCOMPARE(taken, answer == QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) {
+            QFile file(jar);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(OnPhone("Java/02.jar"), file.readAll());
+        } else {
+            QVERIFY(m_shown.isEmpty());
+            QCOMPARE(QDir(m_store->filePath("Java")).entryList({"02.*"}), QStringList());
+            QVERIFY(OnPhoneExists("Java/contentInfo"));
+        }
+    }
+
+    // Overwriting Snake with itself, or installing another version, is no second copy.
+    void javaInstallOverItselfOrOfAnotherVersionDoesNotAsk() {
+        if (!Connect(PhoneWithJava())) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 3);
+        const QString jar = m_local.filePath("Snake.jar");
+        QVERIFY(WriteJarWithManifest(jar.toStdString(),
+                                     "MIDlet-Version: 1.0\r\nMIDlet-Name: Snake\r\n"));
+        const QString jad = Local("Snake.jad", "MIDlet-Name: Snake\r\nMIDlet-Version: 1.1\r\n");
+        StandardBoxAnswerer boxes;
+        QVERIFY(Drop({jar}, ItemCentre(0)));
+        QCOMPARE(boxes.titles, QStringList{"Confirm Replace Java Application"});
+        Show(Java, 3);
+        QVERIFY(Drop({jar, jad}, Beside()));
+        QCOMPARE(boxes.titles, QStringList{"Confirm Replace Java Application"});
+        QCOMPARE(OnPhone("Java/02.jad"),
+                 QByteArray("MIDlet-Name: Snake\r\nMIDlet-Version: 1.1\r\n"));
+    }
+
+    // A drag out of the Java view offers each application's JAR and descriptor, named after it
+    // and fetched from its slot.
+    void dragOutOfJavaOffersTheSlotsFilesUnderTheApplicationsName() {
+        QList<StoreFile> files = PhoneWithJava();
+        files.append({"Java/04.jad", Descriptor("Chess")});
+        if (!Connect(files)) QSKIP("zorvak-phonesim is not available");
+        Show(Java, 4);
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        for (int i : {1, 3}) m_list->item(i)->setSelected(true);  // Chess in 01 and in 04
+        QStringList paths;
+        QList<QByteArray> phoneNames;
+        auto grab = [&] {
+            auto* drag = m_list->findChild<QDrag*>();
+            auto* data = drag ? qobject_cast<CPhoneDataSource*>(drag->mimeData()) : nullptr;
+            if (data == nullptr || !paths.isEmpty()) return;
+            for (int i = 0; i < data->Names().GetPathCount(); ++i) {
+                paths.append(data->Names().GetPath(i));
+                phoneNames.append(data->Names().GetPhoneName(i));
+            }
+        };
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
+            grab();
+            QDrag::cancel();
+        });
+        int result = OnBeginDragFiles(*m_list);
+        grab();
+        const QString temp = QDir::current().absoluteFilePath("temp");
+        QDir::setCurrent(before);
+        QCOMPARE(result, 0);
+        QCOMPARE(paths, (QStringList{temp + "/Chess.jar", temp + "/Chess.jad",
+                                     temp + "/Chess (2).jar", temp + "/Chess (2).jad"}));
+        QCOMPARE(phoneNames, (QList<QByteArray>{"01.jar", "01.jad", "04.jar", "04.jad"}));
+        // The two of one name are told apart by their slots, their names left as they are.
+        QCOMPARE(m_list->ItemText(3), QByteArray("Chess"));
+        QCOMPARE(m_list->ItemSecondLine(1), QString("slot 01"));
+        QCOMPARE(m_list->ItemSecondLine(3), QString("slot 04"));
+        QCOMPARE(m_list->ItemSecondLine(0), QString());
+        QCOMPARE(m_list->item(3)->toolTip(), QString("Chess, slot 04"));
+        QCOMPARE(m_list->JavaSlotOfName("Chess"), 1);
     }
 
     void customToneIsReplacedUnderItsPhonePath() {
