@@ -549,32 +549,40 @@ class FileActionsTest : public QObject {
     // A tone is replaced only when the user selected it and said yes, and only by a file of its
     // sound type; the current item alone selects nothing.
     void uploadInTheCustomView_data() {
-        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("nothing selected") << false << "Beep.mid" << QByteArray("MThd beep") << "Yes"
-                                          << "Select the tone to replace first." << false;
-        QTest::newRow("answered no") << true << "Beep.mid" << QByteArray("MThd beep") << "No"
-                                     << "Replace SMS Tone 2 with Beep.mid?" << false;
-        QTest::newRow("escape says no") << true << "Beep.mid" << QByteArray("MThd beep") << "Escape"
-                                        << "Replace SMS Tone 2 with Beep.mid?" << false;
-        QTest::newRow("return says no") << true << "Beep.mid" << QByteArray("MThd beep") << "Return"
-                                        << "Replace SMS Tone 2 with Beep.mid?" << false;
-        QTest::newRow("answered yes") << true << "Beep.mid" << QByteArray("MThd beep") << "Yes"
-                                      << "Replace SMS Tone 2 with Beep.mid?" << true;
+        QTest::newRow("nothing selected")
+            << QList<int>{} << "Beep.mid" << QByteArray("MThd beep") << "Yes"
+            << "Select the tone to replace first." << false;
+        QTest::newRow("answered no")
+            << QList<int>{1} << "Beep.mid" << QByteArray("MThd beep") << "No"
+            << "Replace SMS Tone 2 with Beep.mid?" << false;
+        QTest::newRow("escape says no")
+            << QList<int>{1} << "Beep.mid" << QByteArray("MThd beep") << "Escape"
+            << "Replace SMS Tone 2 with Beep.mid?" << false;
+        QTest::newRow("return says no")
+            << QList<int>{1} << "Beep.mid" << QByteArray("MThd beep") << "Return"
+            << "Replace SMS Tone 2 with Beep.mid?" << false;
+        QTest::newRow("answered yes")
+            << QList<int>{1} << "Beep.mid" << QByteArray("MThd beep") << "Yes"
+            << "Replace SMS Tone 2 with Beep.mid?" << true;
         QTest::newRow("a WAV onto a MIDI tone")
-            << true << "Beep.wav" << QByteArray("RIFF....WAVE beep") << "Yes"
+            << QList<int>{1} << "Beep.wav" << QByteArray("RIFF....WAVE beep") << "Yes"
             << "Beep.wav is WAV sound; SMS Tone 2 is a MIDI tone. Choose a MIDI file." << false;
-        QTest::newRow("no sound") << true << "Beep.mid" << QByteArray() << "Yes"
+        QTest::newRow("two selected")
+            << QList<int>{1, 2} << "Beep.mid" << QByteArray("MThd beep") << "Yes"
+            << "Select only the tone to replace." << false;
+        QTest::newRow("no sound") << QList<int>{1} << "Beep.mid" << QByteArray() << "Yes"
                                   << "Beep.mid is no MIDI, WAV, AMR or MP3 sound; SMS Tone 2 is "
                                      "a MIDI tone. Choose a MIDI file."
                                   << false;
     }
     void uploadInTheCustomView() {
-        QFETCH(bool, selected);
+        QFETCH(QList<int>, selected);
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, answer);
@@ -585,12 +593,9 @@ class FileActionsTest : public QObject {
         QVERIFY(Start(files));
         QVERIFY(ConnectAndShow(Custom, int(kCustomToneCount)));
         CFileListCtrl* list = m_dialog->FileList();
-        if (selected) {
-            Select({1});
-        } else {
-            Select({});
-            list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
-        }
+        Select(selected);
+        // The current item stays where the user cannot tell it from the others.
+        list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
         m_dialog->Actions()->UpdateEnabled();
         Write(m_local->filePath(file), bytes);
         m_chosenFiles = {m_local->filePath(file)};
