@@ -1,6 +1,7 @@
 #include "app/file_actions.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -8,12 +9,16 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QTemporaryDir>
 
 #include "lists/category.h"
 #include "lists/drop_handler.h"
 #include "lists/file_list.h"
+#include "transfer/drag_source.h"
+#include "transfer/drop_target.h"
 #include "transfer/progress_text.h"
 
 namespace {
@@ -186,6 +191,11 @@ void FileActions::OnSaveTo() {
 void FileActions::OnUpload() {
     UpdateEnabled();
     if (!m_upload->isEnabled()) return;
+    const int category = m_list.GetCategory();
+    // A tone is only ever replaced, and only the one the user picked: the current item may
+    // be one nobody sees as chosen.
+    const int tone = category == Custom ? ToneToReplace() : -1;
+    if (category == Custom && tone < 0) return;
     QStringList files = chooseFiles(&m_window);
     if (files.isEmpty()) return;
     for (const QString& file : files) {
@@ -196,11 +206,117 @@ void FileActions::OnUpload() {
             return;
         }
     }
-    // The custom tones are only ever replaced: the tone chosen in the list is the target.
+    QList<QByteArray> phoneNames;
+    if (category == Custom) {
+        if (!ConfirmToneReplacement(files, tone)) return;
+    } else if (category != Java) {
+        if (!SettleNameClashes(&files, &phoneNames) || files.isEmpty()) return;
+    }
     // Java applications go to a free slot, as a drop beside the items does.
-    int target = m_list.GetCategory() == Custom ? m_list.currentRow() : -1;
-    m_dropHandler()->Upload(files, target);
+    m_dropHandler()->Upload(files, tone, phoneNames);
     UpdateEnabled();
+}
+
+int FileActions::ToneToReplace() {
+    const QList<int> selected = SelectedItems(m_list);
+    if (selected.size() == 1 && selected.first() < static_cast<int>(kCustomToneCount)) {
+        return selected.first();
+    }
+    Tell(tr("Replace a Tone"), selected.isEmpty() ? tr("Select the tone to replace first.")
+                                                  : tr("Select only the tone to replace."));
+    return -1;
+}
+
+bool FileActions::ConfirmToneReplacement(const QStringList& files, int tone) {
+    if (files.size() != 1) {
+        Tell(tr("Replace a Tone"), tr("Choose one file to replace %1 with.").arg(ToneName(tone)));
+        return false;
+    }
+    const QString refusal = ToneRefusal(files.first(), tone);
+    if (!refusal.isEmpty()) {
+        Tell(tr("Wrong Sound Type"), refusal);
+        return false;
+    }
+    QMessageBox box(
+        QMessageBox::Question, tr("Replace a Tone"),
+        tr("Replace %1 with %2?").arg(ToneName(tone), QFileInfo(files.first()).fileName()),
+        QMessageBox::Yes | QMessageBox::No, &m_window);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool FileActions::SettleNameClashes(QStringList* files, QList<QByteArray>* phoneNames) {
+    // Names as Latin-1 strings: one character per byte, so the phone's bytes come back whole.
+    auto phoneNameOf = [](const QString& file) {
+        return QString::fromLatin1(QFile::encodeName(QFileInfo(file).fileName()));
+    };
+    QSet<QString> taken;
+    for (int i = 0; i < m_list.ItemCount(); ++i) {
+        taken.insert(QString::fromLatin1(m_list.ItemText(i)));
+    }
+    // A name twice in the batch clashes as well: the second would replace the first.
+    int clashes = 0;
+    QSet<QString> seen = taken;
+    for (const QString& file : *files) {
+        const QString name = phoneNameOf(file);
+        if (seen.contains(name)) ++clashes;
+        seen.insert(name);
+    }
+    QStringList kept;
+    QList<QByteArray> names;
+    std::optional<ClashChoice> sameForAll;
+    for (int i = 0; i < files->size(); ++i) {
+        const QString& file = files->at(i);
+        QString name = phoneNameOf(file);
+        if (taken.contains(name)) {
+            bool forAll = false;
+            std::optional<ClashChoice> choice =
+                sameForAll ? sameForAll
+                           : AskAboutUploadClash(QFileInfo(file).fileName(), --clashes, &forAll);
+            if (!choice) return false;
+            if (forAll) sameForAll = choice;
+            if (*choice == ClashChoice::Skip) continue;
+            if (*choice == ClashChoice::KeepBoth) {
+                // Nor a name a later file of the batch brings.
+                QSet<QString> avoid = taken;
+                for (int j = i + 1; j < files->size(); ++j) {
+                    avoid.insert(phoneNameOf(files->at(j)));
+                }
+                name = UniqueLocalName(name, &avoid);
+            }
+        }
+        taken.insert(name);
+        kept.append(file);
+        names.append(name == phoneNameOf(file) ? QByteArray() : name.toLatin1());
+    }
+    *files = kept;
+    *phoneNames = names;
+    return true;
+}
+
+std::optional<ClashChoice> FileActions::AskAboutUploadClash(const QString& name, int others,
+                                                            bool* forAll) {
+    QMessageBox box(
+        QMessageBox::Question, tr("File Exists"),
+        tr("%1 is already on the phone.\nReplace it, skip this file, or keep both?").arg(name),
+        QMessageBox::NoButton, &m_window);
+    QPushButton* replace = box.addButton(tr("&Replace"), QMessageBox::AcceptRole);
+    QPushButton* skip = box.addButton(tr("&Skip"), QMessageBox::RejectRole);
+    QPushButton* both = box.addButton(tr("&Keep both"), QMessageBox::AcceptRole);
+    // Escape and the close box end the whole upload: nothing is skipped unasked.
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    if (others > 0) {
+        box.setCheckBox(new QCheckBox(tr("Do the same for the other files already there")));
+    }
+    box.exec();
+    *forAll = box.checkBox() && box.checkBox()->isChecked();
+    if (box.clickedButton() == replace) return ClashChoice::Replace;
+    if (box.clickedButton() == both) return ClashChoice::KeepBoth;
+    if (box.clickedButton() == skip) return ClashChoice::Skip;
+    return std::nullopt;
 }
 
 void FileActions::OnOpen() {

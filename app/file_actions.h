@@ -7,6 +7,7 @@
 // members so that tests can answer them without a dialog.
 #pragma once
 
+#include <QByteArray>
 #include <QFileDialog>
 #include <QList>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "transfer/save_to.h"
 
@@ -69,6 +71,17 @@ class FileActions : public QObject {
     void OnDelete();
     void OnRefresh();
     void Tell(const QString& caption, const QString& text);
+    // Custom: the selected tone's row, or -1 after saying that one tone must be selected.
+    int ToneToReplace();
+    // Custom: whether file may replace tone (one file of its type) and the user agreed.
+    bool ConfirmToneReplacement(const QStringList& files, int tone);
+    // A folder view: asks about each file whose phone name is already in the view, leaves out
+    // those skipped and fills *phoneNames (empty: the file's own). False when the user
+    // cancelled: nothing is to be sent.
+    bool SettleNameClashes(QStringList* files, QList<QByteArray>* phoneNames);
+    // The question about one clash; nullopt for Cancel. others: clashes still to come, which
+    // *forAll (when checked) gives the same answer.
+    std::optional<ClashChoice> AskAboutUploadClash(const QString& name, int others, bool* forAll);
     // Runs chooser (made on first use, a child of the window); empty when cancelled.
     QStringList Choose(QFileDialog*& chooser, QFileDialog::FileMode mode, const QString& caption);
     // text: the English text, translated here.

@@ -7,6 +7,8 @@
 // GUI thread only.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -25,11 +27,14 @@ class DropHandler {
     virtual void OnDragLeave(QDragLeaveEvent* event) = 0;
     virtual void OnDrop(QDropEvent* event) = 0;
     // Uploads local files as if they were dropped on item target of the view (-1: on no
-    // item). Returns whether they went to the transfer dialog; false for every refusal and
-    // for a handler that takes no uploads.
-    virtual bool Upload(const QStringList& files, int target) {
+    // item). phoneNames: in a folder view, the name each file takes on the phone (missing or
+    // empty: its own). Returns whether they went to the transfer dialog; false for every
+    // refusal and for a handler that takes no uploads.
+    virtual bool Upload(const QStringList& files, int target,
+                        const QList<QByteArray>& phoneNames = {}) {
         (void)files;
         (void)target;
+        (void)phoneNames;
         return false;
     }
 };

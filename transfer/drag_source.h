@@ -100,8 +100,9 @@ class CPhoneDataSource : public QMimeData {
 // control characters as %XX, "." and ".." escaped), "_" for an empty name.
 QString SafeLocalName(const QString& phoneName);
 
-// name, or when *taken holds it already, name with " (2)", " (3)", ... before its extension:
-// two phone names never share a local file. Adds the result to *taken.
+// name, or when *taken holds it already, the first of name with " (2)", " (3)", ... before its
+// extension that *taken does not hold: two phone names never share a local file, and a file kept
+// beside one of its name on the phone gets a free one. Adds the result to *taken.
 QString UniqueLocalName(const QString& name, QSet<QString>* taken);
 
 // Shows a message box with icon (a QMessageBox::Icon), title and text once the current event

@@ -16,6 +16,7 @@
 #include "link/phone_link.h"
 #include "lists/file_list.h"
 #include "phone/custom_tones.h"
+#include "phone/file_types.h"
 #include "phone/java_slots.h"
 #include "platform/named_mutex.h"
 #include "session/phone_session.h"
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr int kMaxJavaApplications = 64;
+// Enough of a file's start for every sound type's mark.
+constexpr qint64 kSoundHeadSize = 64;
+constexpr const char* kWrongSoundCaption = QT_TRANSLATE_NOOP("Transfer", "Wrong Sound Type");
 
 // Uploading copies a file: a file manager told "moved" may delete the original, and that
 // must never follow an upload, which can fail. Copy is taken whenever the source offers it.
@@ -56,6 +60,39 @@ void Tell(QWidget* owner, const QString& caption, const QString& text) {
 }
 
 }  // namespace
+
+QString ToneName(int tone) {
+    return QFileInfo(QString::fromLatin1(CustomToneTable()[tone].displayName)).completeBaseName();
+}
+
+QString ToneRefusal(const QString& file, int tone) {
+    QFile in(file);
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    // Only a plain file: opening a pipe would wait for a writer.
+    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
+        return QCoreApplication::translate("Transfer", "%1 cannot be read.").arg(name);
+    }
+    const QByteArray head = in.read(kSoundHeadSize);
+    const std::optional<SoundType> fileType =
+        SoundTypeOf(reinterpret_cast<const uint8_t*>(head.constData()), head.size());
+    const CustomTone& custom = CustomToneTable()[tone];
+    const std::optional<SoundType> toneType = SoundTypeOfName(custom.phonePath);
+    if (fileType && fileType == toneType) return QString();
+    const QString toneName = ToneName(tone);
+    // Every tone's path names its type; one that did not would take nothing.
+    const QString wanted = QString::fromLatin1(toneType ? SoundTypeName(*toneType) : "?");
+    if (!fileType) {
+        return QCoreApplication::translate(
+                   "Transfer",
+                   "%1 is no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a "
+                   "%3 file.")
+            .arg(name, toneName, wanted);
+    }
+    return QCoreApplication::translate("Transfer",
+                                       "%1 is %2 sound; %3 is a %4 tone. Choose a %4 file.")
+        .arg(name, QString::fromLatin1(SoundTypeName(*fileType)), toneName, wanted);
+}
 
 std::unique_ptr<DropHandler> CreateFileDropTarget(CFileListCtrl& list) {
     // Registering on the list's window: drags arrive at the item view's viewport, which
@@ -227,7 +264,8 @@ void CFileDropTarget::OnDrop(QDropEvent* event) {
     }
 }
 
-bool CFileDropTarget::Upload(const QStringList& files, int target) {
+bool CFileDropTarget::Upload(const QStringList& files, int target,
+                             const QList<QByteArray>& phoneNames) {
     const int category = m_owner.GetCategory();
     if (category == None || files.isEmpty()) return false;
     m_owner.SetDropHighlight(target);
@@ -263,6 +301,12 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
                      "file.\nPlease overwrite the file you wish to replace"));
             return false;
         }
+        const QString refusal = ToneRefusal(files.first(), dropped);
+        if (!refusal.isEmpty()) {
+            SetHighlight(dropped, false);
+            Tell(&m_owner, QCoreApplication::translate("Transfer", kWrongSoundCaption), refusal);
+            return false;
+        }
         dialog = std::make_unique<CTransferDlg>(m_owner.Session(), files, std::nullopt, mainWindow);
         dialog->SetPhoneFolder(kCustomToneFolder);
         dialog->SetFixedTarget(CustomToneTable()[dropped].phonePath);
@@ -270,6 +314,7 @@ bool CFileDropTarget::Upload(const QStringList& files, int target) {
     } else {
         dialog = std::make_unique<CTransferDlg>(m_owner.Session(), files, std::nullopt, mainWindow);
         dialog->SetPhoneFolder(FolderOfCategory(category));
+        dialog->SetPhoneNames(phoneNames);
     }
     dialog->DoModal();
     if (dialog->PhoneStopped()) {

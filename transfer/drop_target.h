@@ -6,6 +6,7 @@
 // holds no lock itself (StopLoaders and ShowCategory take theirs).
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "lists/drop_handler.h"
@@ -28,8 +29,10 @@ class CFileDropTarget : public DropHandler {
     // drag source sees nothing dropped) for every refusal.
     void OnDrop(QDropEvent* event) override;
     // The drop's routing without a drag: Upload... and tests. Holds no lock; runs the modal
-    // transfer dialog and shows the view again.
-    bool Upload(const QStringList& files, int target) override;
+    // transfer dialog and shows the view again. A file that is not the sound type of the custom
+    // tone it would replace is refused with a message before anything is sent.
+    bool Upload(const QStringList& files, int target,
+                const QList<QByteArray>& phoneNames = {}) override;
 
   private:
     void SetHighlight(int index, bool on);
@@ -45,6 +48,13 @@ class CFileDropTarget : public DropHandler {
 
     CFileListCtrl& m_owner;
 };
+
+// How messages name custom tone row tone: its display name without the extension ("SMS Tone 2").
+QString ToneName(int tone);
+
+// Why the local file cannot replace custom tone row tone: it cannot be read, or its content is
+// not the sound type the tone's phone path names (or no sound type at all). "" when it can.
+QString ToneRefusal(const QString& file, int tone);
 
 // The factory the file list takes (InitFileList).
 std::unique_ptr<DropHandler> CreateFileDropTarget(CFileListCtrl& list);

@@ -49,6 +49,8 @@ class CTransferDlg : public QDialog {
     void SetPhoneFolder(const char* folder) { m_job.phoneFolder = folder; }
     // Upload: the phone name that replaces a single file's own.
     void SetFixedTarget(const char* target) { m_job.fixedTarget = target; }
+    // Upload to a folder: the phone name of each file, in the files' order (empty: its own).
+    void SetPhoneNames(const QList<QByteArray>& names) { m_job.phoneNames = names; }
     // Download: the names are custom tones' display names; each is fetched by its phone path.
     void SetCustomTones() { m_job.customTones = true; }
 

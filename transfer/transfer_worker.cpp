@@ -167,6 +167,9 @@ void TransferWorker::UploadBatch() {
             size_t slash = localPath.rfind('/');
             if (slash == std::string::npos) continue;
             phoneName = localPath.substr(slash + 1);
+            if (i < m_job.phoneNames.size() && !m_job.phoneNames[i].isEmpty()) {
+                phoneName = m_job.phoneNames[i].toStdString();
+            }
         }
         if (m_job.fixedTarget != nullptr && n == 1) phoneName = m_job.fixedTarget;
         // Slot mode shows the slot file's name; otherwise the file's own, even when a fixed

@@ -40,9 +40,11 @@ struct TransferJob {
     const char* fixedTarget = nullptr;
     // Download: the phone names are custom tones' display names, fetched by their phone paths.
     bool customTones = false;
-    QStringList uploads;           // upload: local paths
-    QStringList downloadPaths;     // download: local paths to write
-    QList<QByteArray> phoneNames;  // download: the phone name of each path
+    QStringList uploads;        // upload: local paths
+    QStringList downloadPaths;  // download: local paths to write
+    // Download: the phone name of each path. Upload to a folder: the name each file takes on
+    // the phone (missing or empty: the file's own).
+    QList<QByteArray> phoneNames;
 };
 
 // Where the file under way stands.

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "../transfer/jar_builder.h"
@@ -30,6 +32,7 @@
 #include "lists/category_list.h"
 #include "lists/file_list.h"
 #include "lists/image_library.h"
+#include "phone/custom_tones.h"
 #include "phone_sim_fixture.h"
 #include "platform/named_mutex.h"
 #include "transfer/drag_source.h"
@@ -58,6 +61,39 @@ void Write(const QString& path, const QByteArray& bytes) {
     QFile out(path);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(bytes);
+}
+
+// Answers every message box by answer (given the box) and keeps what each said and whether it
+// offered to answer the files still to come the same way.
+class BoxDriver {
+  public:
+    explicit BoxDriver(std::function<void(QMessageBox*)> answer) : m_answer(std::move(answer)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(20);
+    }
+    QStringList texts;
+    QList<bool> offeredForAll;
+
+  private:
+    void Poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || m_answering) return;
+        m_answering = true;
+        texts.append(box->text());
+        offeredForAll.append(box->checkBox() != nullptr);
+        m_answer(box);
+        m_answering = false;
+    }
+    QTimer m_timer;
+    std::function<void(QMessageBox*)> m_answer;
+    bool m_answering = false;
+};
+
+void Click(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text().remove(u'&') == text) return button->click();
+    }
+    QFAIL(qPrintable("no button " + text));
 }
 
 }  // namespace
@@ -120,6 +156,15 @@ class FileActionsTest : public QObject {
     }
 
     QString Phone(const QString& path) const { return m_store->filePath(path); }
+
+    // "name=bytes" of each file in the phone's folder, by name.
+    QStringList PhoneFolder(const QString& folder) const {
+        QStringList found;
+        for (const QString& name : QDir(Phone(folder)).entryList(QDir::Files, QDir::Name)) {
+            found.append(name + u'=' + QString::fromLatin1(Read(Phone(folder + u'/' + name))));
+        }
+        return found;
+    }
 
   private slots:
     void initTestCase() { QVERIFY(InitImageLibrary()); }
@@ -434,6 +479,144 @@ class FileActionsTest : public QObject {
         }
     }
 
+    // Upload... asks before a file takes the name of one in the view; Skip is the default and
+    // Escape ends the whole upload.
+    void uploadOverANameInTheView_data() {
+        QTest::addColumn<QString>("answer");        // a button, or a key
+        QTest::addColumn<QStringList>("expected");  // the phone's Images afterwards
+        const QStringList others = {"b.jpg=jpeg-b", "c.jpg=jpeg-c"};
+        QTest::newRow("skip") << "Skip"
+                              << QStringList{"a.jpg=jpeg-a"} + others + QStringList{"new.jpg=new"};
+        QTest::newRow("return skips")
+            << "Return" << QStringList{"a.jpg=jpeg-a"} + others + QStringList{"new.jpg=new"};
+        QTest::newRow("replace") << "Replace"
+                                 << QStringList{"a.jpg=mine"} + others + QStringList{"new.jpg=new"};
+        QTest::newRow("keep both")
+            << "Keep both"
+            << QStringList{"a (2).jpg=mine", "a.jpg=jpeg-a"} + others + QStringList{"new.jpg=new"};
+        QTest::newRow("cancel") << "Cancel" << QStringList{"a.jpg=jpeg-a"} + others;
+        QTest::newRow("escape cancels") << "Escape" << QStringList{"a.jpg=jpeg-a"} + others;
+    }
+    void uploadOverANameInTheView() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, expected);
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        Write(m_local->filePath("a.jpg"), "mine");
+        Write(m_local->filePath("new.jpg"), "new");
+        m_chosenFiles = {m_local->filePath("a.jpg"), m_local->filePath("new.jpg")};
+        int transfers = 0;
+        m_dialog->Session().SetTransferObserver([&transfers](CTransferDlg&) { ++transfers; });
+        BoxDriver boxes([answer](QMessageBox* box) {
+            if (answer == "Return") return QTest::keyClick(box, Qt::Key_Return);
+            if (answer == "Escape") return QTest::keyClick(box, Qt::Key_Escape);
+            Click(box, answer);
+        });
+        m_dialog->Actions()->Upload()->trigger();
+        m_dialog->Session().SetTransferObserver({});
+        QCOMPARE(boxes.texts, QStringList{"a.jpg is already on the phone.\nReplace it, skip this "
+                                          "file, or keep both?"});
+        QCOMPARE(boxes.offeredForAll, QList<bool>{false});  // no other clash to answer
+        QCOMPARE(PhoneFolder("Images"), expected);
+        const bool cancelled = answer == "Cancel" || answer == "Escape";
+        QCOMPARE(transfers, cancelled ? 0 : (answer == "Skip" || answer == "Return" ? 1 : 2));
+    }
+
+    // Several clashes: the first answer may be given for the rest; a name twice in the batch
+    // clashes too, and Keep both picks a name free of the view and of the batch.
+    void uploadOfSeveralClashesAnsweredOnceForAll() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        QDir(m_local->path()).mkdir("other");
+        Write(m_local->filePath("a.jpg"), "mine-a");
+        Write(m_local->filePath("b.jpg"), "mine-b");
+        Write(m_local->filePath("other/b.jpg"), "other-b");
+        Write(m_local->filePath("b (2).jpg"), "mine-b2");
+        m_chosenFiles = {m_local->filePath("a.jpg"), m_local->filePath("b.jpg"),
+                         m_local->filePath("other/b.jpg"), m_local->filePath("b (2).jpg")};
+        BoxDriver boxes([](QMessageBox* box) {
+            box->checkBox()->setChecked(true);
+            Click(box, "Keep both");
+        });
+        m_dialog->Actions()->Upload()->trigger();
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.offeredForAll, QList<bool>{true});
+        QCOMPARE(
+            PhoneFolder("Images"),
+            (QStringList{"a (2).jpg=mine-a", "a.jpg=jpeg-a", "b (2).jpg=mine-b2",
+                         "b (3).jpg=mine-b", "b (4).jpg=other-b", "b.jpg=jpeg-b", "c.jpg=jpeg-c"}));
+    }
+
+    // A tone is replaced only when the user selected it and said yes, and only by a file of its
+    // sound type; the current item alone selects nothing.
+    void uploadInTheCustomView_data() {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("nothing selected")
+            << QList<int>{} << "Beep.mid" << QByteArray("MThd beep") << "Yes"
+            << "Select the tone to replace first." << false;
+        QTest::newRow("answered no")
+            << QList<int>{1} << "Beep.mid" << QByteArray("MThd beep") << "No"
+            << "Replace SMS Tone 2 with Beep.mid?" << false;
+        QTest::newRow("escape says no")
+            << QList<int>{1} << "Beep.mid" << QByteArray("MThd beep") << "Escape"
+            << "Replace SMS Tone 2 with Beep.mid?" << false;
+        QTest::newRow("return says no")
+            << QList<int>{1} << "Beep.mid" << QByteArray("MThd beep") << "Return"
+            << "Replace SMS Tone 2 with Beep.mid?" << false;
+        QTest::newRow("answered yes")
+            << QList<int>{1} << "Beep.mid" << QByteArray("MThd beep") << "Yes"
+            << "Replace SMS Tone 2 with Beep.mid?" << true;
+        QTest::newRow("a WAV onto a MIDI tone")
+            << QList<int>{1} << "Beep.wav" << QByteArray("RIFF....WAVE beep") << "Yes"
+            << "Beep.wav is WAV sound; SMS Tone 2 is a MIDI tone. Choose a MIDI file." << false;
+        QTest::newRow("two selected")
+            << QList<int>{1, 2} << "Beep.mid" << QByteArray("MThd beep") << "Yes"
+            << "Select only the tone to replace." << false;
+        QTest::newRow("no sound") << QList<int>{1} << "Beep.mid" << QByteArray() << "Yes"
+                                  << "Beep.mid is no MIDI, WAV, AMR or MP3 sound; SMS Tone 2 is "
+                                     "a MIDI tone. Choose a MIDI file."
+                                  << false;
+    }
+    void uploadInTheCustomView() {
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, replaced);
+        QList<StoreFile> files = PhoneFiles();
+        files.append(StoreFile{"MessageTone/Message2.mid", "MThd old"});
+        QVERIFY(Start(files));
+        QVERIFY(ConnectAndShow(Custom, int(kCustomToneCount)));
+        CFileListCtrl* list = m_dialog->FileList();
+        Select(selected);
+        // The current item stays where the user cannot tell it from the others.
+        list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        m_dialog->Actions()->UpdateEnabled();
+        Write(m_local->filePath(file), bytes);
+        m_chosenFiles = {m_local->filePath(file)};
+        int transfers = 0;
+        m_dialog->Session().SetTransferObserver([&transfers](CTransferDlg&) { ++transfers; });
+        BoxDriver boxes([answer](QMessageBox* box) {
+            if (answer == "Return") return QTest::keyClick(box, Qt::Key_Return);
+            if (answer == "Escape") return QTest::keyClick(box, Qt::Key_Escape);
+            if (box->icon() == QMessageBox::Question) return Click(box, answer);
+            Click(box, "OK");
+        });
+        m_dialog->Actions()->Upload()->trigger();
+        m_dialog->Session().SetTransferObserver({});
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(transfers, replaced ? 1 : 0);
+        QCOMPARE(Read(Phone("MessageTone/Message2.mid")),
+                 replaced ? bytes : QByteArray("MThd old"));
+        QCOMPARE(PhoneFolder("Audios"), QStringList{"ring.mid=MThd-ring"});
+    }
+
     // The phone gone while an upload runs: the batch ends there, one "Connection Lost" message
     // names the files that did not arrive, and the window lets the phone go.
     void aTransferBrokenOffIsToldOnceAsTheConnectionLost() {
@@ -616,6 +799,7 @@ class FileActionsTest : public QObject {
         Write(m_local->filePath("a.jpg"), "new-a");
         m_chosenFiles = {m_local->filePath("a.jpg")};
         const uint64_t beforeUpload = m_dialog->Session().Thumbnails().Fetches();
+        BoxAnswerer replace("Replace");
         // The view shown after the upload ends its loader before the visit: a thumbnail given up
         // part-way would be asked for again.
         QVERIFY(WaitForLoader(

@@ -677,12 +677,12 @@ class TransferGuiTest : public QObject {
         if (!Connect(EmptyPhone())) QSKIP("zorvak-phonesim is not available");
         Show(Custom, int(kCustomToneCount));
         StandardBoxAnswerer boxes;
-        QVERIFY(Drop({Local("mine.mid", "MThd mine")}, ItemCentre(8)));
+        QVERIFY(Drop({Local("mine.wav", "RIFF....WAVE mine")}, ItemCentre(8)));
         QVERIFY(boxes.texts.isEmpty());
-        QCOMPARE(OnPhone("CamTone/shutter01.wav"), QByteArray("MThd mine"));
-        QVERIFY(!OnPhoneExists("Audios/mine.mid"));
+        QCOMPARE(OnPhone("CamTone/shutter01.wav"), QByteArray("RIFF....WAVE mine"));
+        QVERIFY(!OnPhoneExists("Audios/mine.wav"));
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown[0].name, QString("mine.mid"));
+        QCOMPARE(m_shown[0].name, QString("mine.wav"));
         QVERIFY(!m_list->item(8)->data(kDropHighlightRole).isValid());
     }
 
@@ -700,6 +700,48 @@ class TransferGuiTest : public QObject {
                                           "you wish to replace"});
         QVERIFY(!OnPhoneExists("MessageTone/Message1.mid"));
         QCOMPARE(m_shown.size(), 0);
+    }
+
+    // A drop asks nothing, but a file of another sound type than the tone's is never sent.
+    void customToneOfAnotherSoundTypeIsRefused_data() {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("WAV onto MIDI")
+            << 1 << "Beep.wav" << QByteArray("RIFF....WAVE beep")
+            << "Beep.wav is WAV sound; SMS Tone 2 is a MIDI tone. Choose a MIDI file.";
+        QTest::newRow("MIDI onto WAV")
+            << 8 << "tune.mid" << QByteArray("MThd tune")
+            << "tune.mid is MIDI sound; Camera Shutter 1 is a WAV tone. Choose a WAV file.";
+        QTest::newRow("MP3 named .mid") << 1 << "song.mid" << QByteArray("ID3 song")
+                                        << "song.mid is MP3 sound; SMS Tone 2 is a MIDI tone. "
+                                           "Choose a MIDI file.";
+        QTest::newRow("text") << 1 << "notes.mid" << QByteArray("no sound")
+                              << "notes.mid is no MIDI, WAV, AMR or MP3 sound; SMS Tone 2 is a "
+                                 "MIDI tone. Choose a MIDI file.";
+        QTest::newRow("empty") << 8 << "empty.wav" << QByteArray()
+                               << "empty.wav is no MIDI, WAV, AMR or MP3 sound; Camera Shutter 1 "
+                                  "is a WAV tone. Choose a WAV file.";
+    }
+    void customToneOfAnotherSoundTypeIsRefused() {
+        QFETCH(int, tone);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QList<StoreFile> phone = EmptyPhone();
+        phone += {{"MessageTone/Message2.mid", "MThd old"}, {"CamTone/shutter01.wav", "RIFF old"}};
+        if (!Connect(phone)) QSKIP("zorvak-phonesim is not available");
+        Show(Custom, int(kCustomToneCount));
+        StandardBoxAnswerer boxes;
+        QVERIFY(!Drop({Local(file, bytes)}, ItemCentre(tone)));
+        QCOMPARE(boxes.titles, QStringList{"Wrong Sound Type"});
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(m_shown.size(), 0);
+        QCOMPARE(OnPhone("MessageTone/Message2.mid"), QByteArray("MThd old"));
+        QCOMPARE(OnPhone("CamTone/shutter01.wav"), QByteArray("RIFF old"));
+        QVERIFY(!OnPhoneExists("Audios/" + file));
+        QVERIFY(!m_list->item(tone)->data(kDropHighlightRole).isValid());
     }
 
     void dragOutRendersOnlyAfterTheDrop_data() {
