@@ -214,9 +214,9 @@ std::string ToneMismatch(const std::string& folder, const std::string& phoneName
     if (sent == wanted) return "";
     std::string toneText = DisplayName(phoneName) + " is a " + SoundTypeName(*wanted) + " tone";
     if (bytes.empty()) return local + " is empty; " + toneText;
-    std::string what = sent ? std::string("a ") + SoundTypeName(*sent) + " sound"
+    std::string what = sent ? SoundTypeName(*sent) + std::string(" sound")
                             : std::string("no MIDI, WAV, AMR or MP3 sound");
-    return local + " is " + what + "; " + toneText + " (--force sends it anyway)";
+    return local + " holds " + what + "; " + toneText + " (--force sends it anyway)";
 }
 
 std::vector<std::string> PullFolder(Session& session, const std::string& folder,

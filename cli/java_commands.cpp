@@ -8,6 +8,7 @@
 
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/names.h"
 #include "phone/java_descriptor.h"
 #include "phone/java_slots.h"
@@ -115,6 +116,17 @@ bool Upload(Session& session, const std::string& phoneName, const std::vector<ui
     return !report.anyFailed();
 }
 
+// An install stopped by Ctrl-C or SIGTERM leaves no half application in a slot that was free:
+// what went up of it is taken away again before the program ends (a slot that held another
+// application is left as the stop found it). Other failures end the install as they are.
+int EndStoppedInstall(Session& session, int slot, bool slotWasFree) {
+    if (Interrupted() && slotWasFree) {
+        session.link().SetStopRequest({});
+        DeleteJavaSlot(session.link(), slot);
+    }
+    return kExitFailed;
+}
+
 // Why app is not installed into slot: a copy of it in the same version is in another slot, or
 // the installed ones could not be read; "" when it may go ahead.
 std::string InstallRefusal(Session& session, const std::vector<std::string>& names,
@@ -161,16 +173,21 @@ int RunJavaInstall(Session& session) {
         if (!refusal.empty()) return Fail(refusal);
     }
 
+    const std::vector<int> used = UsedJavaSlotsFromListing(names);
+    const bool slotWasFree =
+        !names.empty() && std::find(used.begin(), used.end(), slot) == used.end();
     JavaInstallSeen seen;
     for (const InstallFile& file : files) {
-        if (!Upload(session, file.phoneName, file.bytes)) return kExitFailed;
+        if (!Upload(session, file.phoneName, file.bytes))
+            return EndStoppedInstall(session, slot, slotWasFree);
         seen.Note(file.extension, file.path);
     }
     if (seen.NeedsManifest() && !seen.jarPath().empty()) {
         std::vector<uint8_t> manifest;
         if (ReadJarManifest(seen.jarPath(), &manifest)) {
             for (const std::string& name : seen.DerivedFiles(slot)) {
-                if (!Upload(session, name, manifest)) return kExitFailed;
+                if (!Upload(session, name, manifest))
+                    return EndStoppedInstall(session, slot, slotWasFree);
             }
         } else {
             std::cerr << "zorvak-cli: " << seen.jarPath()

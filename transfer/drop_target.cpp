@@ -85,12 +85,12 @@ QString ToneRefusal(const QString& file, int tone) {
     if (!fileType) {
         return QCoreApplication::translate(
                    "Transfer",
-                   "%1 is no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a "
+                   "%1 holds no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a "
                    "%3 file.")
             .arg(name, toneName, wanted);
     }
     return QCoreApplication::translate("Transfer",
-                                       "%1 is %2 sound; %3 is a %4 tone. Choose a %4 file.")
+                                       "%1 holds %2 sound; %3 is a %4 tone. Choose a %4 file.")
         .arg(name, QString::fromLatin1(SoundTypeName(*fileType)), toneName, wanted);
 }
 

@@ -573,12 +573,12 @@ class FileActionsTest : public QObject {
             << "Replace SMS Tone 2 with Beep.mid?" << true;
         QTest::newRow("a WAV onto a MIDI tone")
             << QList<int>{1} << "Beep.wav" << QByteArray("RIFF....WAVE beep") << "Yes"
-            << "Beep.wav is WAV sound; SMS Tone 2 is a MIDI tone. Choose a MIDI file." << false;
+            << "Beep.wav holds WAV sound; SMS Tone 2 is a MIDI tone. Choose a MIDI file." << false;
         QTest::newRow("two selected")
             << QList<int>{1, 2} << "Beep.mid" << QByteArray("MThd beep") << "Yes"
             << "Select only the tone to replace." << false;
         QTest::newRow("no sound") << QList<int>{1} << "Beep.mid" << QByteArray() << "Yes"
-                                  << "Beep.mid is no MIDI, WAV, AMR or MP3 sound; SMS Tone 2 is "
+                                  << "Beep.mid holds no MIDI, WAV, AMR or MP3 sound; SMS Tone 2 is "
                                      "a MIDI tone. Choose a MIDI file."
                                   << false;
     }

@@ -129,10 +129,10 @@ TEST_F(CliPut, ACustomToneTakesOnlyItsOwnSoundTypeUnlessForced) {
         const char* message;  // "" when it goes
     } cases[] = {
         {"Beep.wav",
-         "Beep.wav is a WAV sound; ../MessageTone/Message2.mid is a MIDI tone (--force sends it "
+         "Beep.wav holds WAV sound; ../MessageTone/Message2.mid is a MIDI tone (--force sends it "
          "anyway)"},
         {"notes.txt",
-         "notes.txt is no MIDI, WAV, AMR or MP3 sound; ../MessageTone/Message2.mid is a MIDI "
+         "notes.txt holds no MIDI, WAV, AMR or MP3 sound; ../MessageTone/Message2.mid is a MIDI "
          "tone (--force sends it anyway)"},
         {"empty.mid", "empty.mid is empty; ../MessageTone/Message2.mid is a MIDI tone"},
     };

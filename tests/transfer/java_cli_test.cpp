@@ -1,14 +1,17 @@
 // zorvak-cli's Java commands against zorvak-phonesim.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../cli/cli_runner.h"
@@ -275,6 +278,37 @@ TEST_F(JavaCli, SixtyFourApplicationsAreTheMost) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("64 Java applications"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(java() / "contentInfo"));
+}
+
+}  // namespace
+
+namespace {
+
+// Waits up to 20 s for the phone to hold path.
+bool WaitForFile(const fs::path& path) {
+    for (int tries = 0; tries < 200; ++tries) {
+        if (fs::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Ctrl-C between the files of an install into a free slot: what went up of the slot is taken
+// away again, so the phone never lists half an application.
+TEST_F(JavaCli, AnInstallStoppedBetweenItsFilesLeavesTheSlotFree) {
+    ASSERT_TRUE(sim.Start({"--store", store.path().string(), "--baud", "9600"}));
+    Write(local.path() / "Game.jad", Descriptor("Big") + std::string(60000, '#'));
+    CliChild install({"--port", sim.path(), "java-install", "Game.jar", "Game.jad"}, local.path());
+    ASSERT_TRUE(WaitForFile(java() / "02.jar"));
+    install.Signal(SIGINT);
+    CliRun run = install.Wait();
+    EXPECT_EQ(run.status, 130) << run.err;
+    CliRun after = Cli("java-ls");
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(after.out, "00\tSnake\n01\tChess\n03\tTetris\n");
+    for (const char* file : {"02.jar", "02.jad", "02.mnf"}) {
+        EXPECT_FALSE(fs::exists(java() / file)) << file;
+    }
 }
 
 }  // namespace

@@ -710,18 +710,18 @@ class TransferGuiTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("WAV onto MIDI")
             << 1 << "Beep.wav" << QByteArray("RIFF....WAVE beep")
-            << "Beep.wav is WAV sound; SMS Tone 2 is a MIDI tone. Choose a MIDI file.";
+            << "Beep.wav holds WAV sound; SMS Tone 2 is a MIDI tone. Choose a MIDI file.";
         QTest::newRow("MIDI onto WAV")
             << 8 << "tune.mid" << QByteArray("MThd tune")
-            << "tune.mid is MIDI sound; Camera Shutter 1 is a WAV tone. Choose a WAV file.";
+            << "tune.mid holds MIDI sound; Camera Shutter 1 is a WAV tone. Choose a WAV file.";
         QTest::newRow("MP3 named .mid") << 1 << "song.mid" << QByteArray("ID3 song")
-                                        << "song.mid is MP3 sound; SMS Tone 2 is a MIDI tone. "
+                                        << "song.mid holds MP3 sound; SMS Tone 2 is a MIDI tone. "
                                            "Choose a MIDI file.";
         QTest::newRow("text") << 1 << "notes.mid" << QByteArray("no sound")
-                              << "notes.mid is no MIDI, WAV, AMR or MP3 sound; SMS Tone 2 is a "
+                              << "notes.mid holds no MIDI, WAV, AMR or MP3 sound; SMS Tone 2 is a "
                                  "MIDI tone. Choose a MIDI file.";
         QTest::newRow("empty") << 8 << "empty.wav" << QByteArray()
-                               << "empty.wav is no MIDI, WAV, AMR or MP3 sound; Camera Shutter 1 "
+                               << "empty.wav holds no MIDI, WAV, AMR or MP3 sound; Camera Shutter 1 "
                                   "is a WAV tone. Choose a WAV file.";
     }
     void customToneOfAnotherSoundTypeIsRefused() {
