@@ -30,6 +30,7 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoConnection = 3;
+constexpr int kExitBySignal = 128;  // + the signal's number
 // Between tries to reach a phone that stopped answering. A try at a port that is not there
 // costs nothing; one at a silent port costs a time-out on top.
 constexpr std::chrono::seconds kReconnectSpacing{1};
@@ -155,6 +156,7 @@ int Serve(const MountOptions& options, Launch& launch) {
 
     bool foreground = options.foreground;
     MountSettings settings;
+    settings.force = options.force;
     settings.uid = getuid();
     settings.gid = getgid();
     settings.log = [foreground](const std::string& text) {
@@ -216,13 +218,15 @@ int Serve(const MountOptions& options, Launch& launch) {
     // Every FUSE thread has ended: nothing else uses the link while it says goodbye.
     link.Disconnect();
     fuse_destroy(session);
-    // An unmount by a signal (SIGTERM, SIGINT, SIGHUP) ends the loop with its number.
+    // An unmount by a signal (SIGTERM, SIGINT, SIGHUP) ends the loop with its number, which
+    // the exit status reports as a shell does; lost changes weigh more and give 1.
     bool clean = served >= 0;
     for (const std::string& name : fs.UnsentFiles()) {
         settings.log(name + ": changes not written to the phone");
         clean = false;
     }
-    return clean ? 0 : kExitFailed;
+    if (!clean) return kExitFailed;
+    return served > 0 ? kExitBySignal + served : 0;
 }
 
 }  // namespace
