@@ -143,6 +143,8 @@ class Download {
         unsigned run = 0;
         LinkResult ended = LinkResult::Ok;
         while (received_ < size_) {
+            if (link_.breakOff.load())
+                return Fail(TransferOutcome::BrokenOff, LinkResult::BrokenOff);
             if (run == kRunLength) {
                 run = 0;
                 ExchangeResult acked = SendAck();

@@ -33,6 +33,10 @@ struct LinkState {
     // Keep-alive stop request: each keep-alive thread runs while this still holds the
     // generation it was started with; a stop request advances it.
     std::atomic<uint32_t> keepAliveGeneration{0};
+    // Set: a download ends after its exchange in progress, with BrokenOff, until the next
+    // connect, so that a program told to stop does not first wait out a long file. Set from
+    // any thread, a signal handler included.
+    std::atomic<bool> breakOff{false};
 
     char imei[16] = {};  // the 15 digits of the last "AT+CGSN" reply
     // How ports are opened: the serial port by default; tests put an in-memory port here.

@@ -138,6 +138,7 @@ ConnectResult PhoneLink::Connect(const std::string& devicePath,
     ConnectResult result;
     {
         platform::NamedLock held(state_->lock);
+        state_->link->breakOff.store(false);
         result = Handshake(*state_->link, devicePath, progress);
         state_->lastOpenError = result.openError;
     }
@@ -231,6 +232,10 @@ LinkResult PhoneLink::Delete(std::string_view folder, std::string_view name) {
     platform::NamedLock held(state_->lock);
     if (!state_->link->port) return LinkResult::NotConnected;
     return DeleteOnPhone(*state_->link, folder, name);
+}
+
+void PhoneLink::BreakOffDownloads() {
+    state_->link->breakOff.store(true);
 }
 
 platform::NamedMutex* PhoneLink::LinkLock() {

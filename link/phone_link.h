@@ -82,6 +82,11 @@ class PhoneLink {
                    const ByteProgress& progress = {});
     LinkResult Delete(std::string_view folder, std::string_view name);
 
+    // Ends the download under way, and any until the next connect, after its exchange in
+    // progress, with BrokenOff. Uploads go on: a file cut short on the phone would look whole
+    // there. Async-signal-safe: takes no lock.
+    void BreakOffDownloads();
+
     // The link lock (recursive). Hold it to run several operations back to back.
     platform::NamedMutex* LinkLock();
 

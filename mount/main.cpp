@@ -7,7 +7,9 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -118,6 +120,45 @@ PhoneSearch SearchPhone(const PhoneLink& link) {
     return SearchThisMachine(link.Timeout());
 }
 
+// A signal that ends the mount also breaks off the download under way, which would otherwise
+// hold the unmount (and the port) until the whole file had come; then FUSE's own handler ends
+// the loop. While it lives, on the thread that serves.
+class BreakOffOnSignal {
+  public:
+    explicit BreakOffOnSignal(PhoneLink& link) {
+        Target().link.store(&link);
+        for (int signal : kSignals) {
+            struct sigaction ours {};
+            ours.sa_handler = Handle;
+            sigemptyset(&ours.sa_mask);
+            sigaction(signal, &ours, &Target().previous[signal]);
+        }
+    }
+    ~BreakOffOnSignal() {
+        for (int signal : kSignals) sigaction(signal, &Target().previous[signal], nullptr);
+        Target().link.store(nullptr);
+    }
+    BreakOffOnSignal(const BreakOffOnSignal&) = delete;
+    BreakOffOnSignal& operator=(const BreakOffOnSignal&) = delete;
+
+  private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    // A signal handler reaches nothing but statics.
+    struct Reached {
+        std::atomic<PhoneLink*> link{nullptr};
+        struct sigaction previous[NSIG] = {};
+    };
+    static Reached& Target() {
+        static Reached reached;
+        return reached;
+    }
+    static void Handle(int signal) {
+        if (PhoneLink* link = Target().link.load()) link->BreakOffDownloads();
+        auto previous = Target().previous[signal].sa_handler;
+        if (previous != SIG_DFL && previous != SIG_IGN) previous(signal);
+    }
+};
+
 // A fresh handshake with whatever answers where the phone was: the same port, or for --port
 // auto any port that answers as a phone (a USB port may come back under another number).
 std::string ConnectAgain(PhoneLink& link, const MountOptions& options,
@@ -194,6 +235,7 @@ int Serve(const MountOptions& options, Launch& launch) {
         return kExitFailed;
     }
     fuse_set_signal_handlers(fuse_get_session(session));
+    auto breakOff = std::make_unique<BreakOffOnSignal>(link);
     launch.Report(0, "");
 
     PhoneReturn phoneReturn;
@@ -213,6 +255,7 @@ int Serve(const MountOptions& options, Launch& launch) {
     // Before the goodbye: no try may connect the link again behind it.
     reconnector.reset();
 
+    breakOff.reset();
     fuse_remove_signal_handlers(fuse_get_session(session));
     fuse_unmount(session);
     // Every FUSE thread has ended: nothing else uses the link while it says goodbye.
