@@ -182,6 +182,24 @@ TEST_F(Download, ShortContinuationFirstInItsRunEndsTheDownload) {
     EXPECT_EQ(report.bytes, 500u);
 }
 
+// A program told to stop breaks the download off between exchanges: the reply under way is
+// read whole, nothing more is asked, and the download fails as broken off.
+void BreakOffOnceDataCame(int percent) {
+    if (percent > 0) Link().breakOff.store(true);
+}
+
+TEST_F(Download, ABreakOffEndsTheDownloadAfterTheExchangeUnderWay) {
+    Bytes data(4000, 0x41);
+    Answer(FirstReply(4000, Slice(data, 0, 100)));
+    Answer(ContinuationReply(Slice(data, 100, 955)));
+    SetProgressCallback(BreakOffOnceDataCame);
+    Owned got = Get();
+    Link().breakOff.store(false);
+    EXPECT_FALSE(got);
+    EXPECT_EQ(report.outcome, TransferOutcome::BrokenOff);
+    EXPECT_EQ(port->writes.size(), 1u);  // the request, and no continuation after it
+}
+
 TEST_F(Download, AcknowledgementReplyIsWalkedWithItsEscapesCounted) {
     Bytes data = FileBytes(4000);
     Bytes plain(3830, 0x41);  // the continuations' part, unescaped so each reply is 960 bytes
