@@ -308,7 +308,9 @@ int PhoneFs::FindEntry(const Place& place, Target* target, std::shared_ptr<OpenF
     return 0;
 }
 
-int PhoneFs::AskForUnanswered(Section section) {
+// Under the folder's refresh lock throughout, so that no new listing drops the answers between
+// the asking and the names.
+int PhoneFs::ListAnswered(Section section, std::vector<std::string>* names) {
     std::lock_guard<std::mutex> asking(refreshLocks_[section]);
     std::vector<Target> unasked;
     {
@@ -334,6 +336,13 @@ int PhoneFs::AskForUnanswered(Section section) {
         }
         Unacquire(file);
         if (error == -EIO || gate_.Gone()) return -EIO;  // a name left unasked is no listing
+    }
+    std::lock_guard<std::mutex> held(mutex_);
+    const FolderCache& cache = caches_[section];
+    const View& view = section == kCustom ? cache.files : cache.thumbnails;
+    for (const std::string& local : view.order) {
+        auto answer = cache.answered.find(view.entries.at(local).Key());
+        if (answer != cache.answered.end() && answer->second) names->push_back(local);
     }
     return 0;
 }
@@ -418,20 +427,9 @@ int PhoneFs::ReadDirectory(const std::string& path, std::vector<std::string>* na
     }
     auto section = static_cast<Section>(place.section);
     if (int error = Refresh(section)) return error;
-    bool answered = section == kCustom || place.inThumbnails;
-    if (answered) {
-        if (int error = AskForUnanswered(section)) return error;
-    }
+    if (section == kCustom || place.inThumbnails) return ListAnswered(section, names);
     std::lock_guard<std::mutex> held(mutex_);
     const FolderCache& cache = caches_[place.section];
-    if (answered) {
-        const View& view = place.inThumbnails ? cache.thumbnails : cache.files;
-        for (const std::string& local : view.order) {
-            auto answer = cache.answered.find(view.entries.at(local).Key());
-            if (answer != cache.answered.end() && answer->second) names->push_back(local);
-        }
-        return 0;
-    }
     if (HasThumbnails(place.section)) names->push_back(kThumbnailFolder);
     names->insert(names->end(), cache.files.order.begin(), cache.files.order.end());
     for (const auto& [local, file] : pending_[place.section]) {

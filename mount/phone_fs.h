@@ -167,8 +167,9 @@ class PhoneFs {
 
     int Locate(const std::string& path, Place* place);
     int Refresh(Section section);
-    // Asks the phone for every thumbnail (or tone) of the section not answered for yet.
-    int AskForUnanswered(Section section);
+    // Asks the phone for every thumbnail (or tone) of the section not answered for yet; the
+    // names of those it holds.
+    int ListAnswered(Section section, std::vector<std::string>* names);
     void NoteAnswer(const Target& target, bool held);
     // The target of a new phone file at place (Audios, Images, Videos).
     int NewPlainTarget(const Place& place, Target* target);
