@@ -954,10 +954,14 @@ int PhoneFs::RenameInFolder(int section, const Target& from, const Target& to, b
         std::lock_guard<std::mutex> held(mutex_);
         busy = file->opens > 1;  // an open file follows its name, which the phone cannot do
     }
-    int error = busy ? -EBUSY : 0;
+    if (busy) {
+        Unacquire(file);
+        return -EBUSY;
+    }
+    int error = 0;
     LinkResult removed = LinkResult::Ok;
     std::vector<uint8_t> bytes;
-    if (!busy) {
+    {
         std::lock_guard<std::mutex> content(file->mutex);
         error = file->loaded ? 0 : Download(*file);
         if (!error) error = MoveOnPhone(from, to, file->bytes, replacing, &removed);
