@@ -7,7 +7,9 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -30,6 +32,7 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoConnection = 3;
+constexpr int kExitBySignal = 128;  // + the signal's number
 // Between tries to reach a phone that stopped answering. A try at a port that is not there
 // costs nothing; one at a silent port costs a time-out on top.
 constexpr std::chrono::seconds kReconnectSpacing{1};
@@ -117,6 +120,47 @@ PhoneSearch SearchPhone(const PhoneLink& link) {
     return SearchThisMachine(link.Timeout());
 }
 
+// A signal that ends the mount also stops the transfer under way between two packets, which
+// would otherwise hold the unmount (and the port) until the whole file had gone; then FUSE's
+// own handler ends the loop. While it lives, on the thread that serves.
+class StopOnSignal {
+  public:
+    explicit StopOnSignal(PhoneLink& link) : link_(link) {
+        link_.SetStopRequest([] { return Target().stopped.load(); });
+        for (int signal : kSignals) {
+            struct sigaction ours {};
+            ours.sa_handler = Handle;
+            sigemptyset(&ours.sa_mask);
+            sigaction(signal, &ours, &Target().previous[signal]);
+        }
+    }
+    ~StopOnSignal() {
+        for (int signal : kSignals) sigaction(signal, &Target().previous[signal], nullptr);
+        link_.SetStopRequest({});
+    }
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+  private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    // A signal handler reaches nothing but statics.
+    struct Reached {
+        std::atomic<bool> stopped{false};
+        struct sigaction previous[NSIG] = {};
+    };
+    static Reached& Target() {
+        static Reached reached;
+        return reached;
+    }
+    static void Handle(int signal) {
+        Target().stopped.store(true);
+        auto previous = Target().previous[signal].sa_handler;
+        if (previous != SIG_DFL && previous != SIG_IGN) previous(signal);
+    }
+
+    PhoneLink& link_;
+};
+
 // A fresh handshake with whatever answers where the phone was: the same port, or for --port
 // auto any port that answers as a phone (a USB port may come back under another number).
 std::string ConnectAgain(PhoneLink& link, const MountOptions& options,
@@ -155,6 +199,7 @@ int Serve(const MountOptions& options, Launch& launch) {
 
     bool foreground = options.foreground;
     MountSettings settings;
+    settings.force = options.force;
     settings.uid = getuid();
     settings.gid = getgid();
     settings.log = [foreground](const std::string& text) {
@@ -192,6 +237,7 @@ int Serve(const MountOptions& options, Launch& launch) {
         return kExitFailed;
     }
     fuse_set_signal_handlers(fuse_get_session(session));
+    auto stopOnSignal = std::make_unique<StopOnSignal>(link);
     launch.Report(0, "");
 
     PhoneReturn phoneReturn;
@@ -211,18 +257,21 @@ int Serve(const MountOptions& options, Launch& launch) {
     // Before the goodbye: no try may connect the link again behind it.
     reconnector.reset();
 
+    stopOnSignal.reset();
     fuse_remove_signal_handlers(fuse_get_session(session));
     fuse_unmount(session);
     // Every FUSE thread has ended: nothing else uses the link while it says goodbye.
     link.Disconnect();
     fuse_destroy(session);
-    // An unmount by a signal (SIGTERM, SIGINT, SIGHUP) ends the loop with its number.
+    // An unmount by a signal (SIGTERM, SIGINT, SIGHUP) ends the loop with its number, which
+    // the exit status reports as a shell does; lost changes weigh more and give 1.
     bool clean = served >= 0;
     for (const std::string& name : fs.UnsentFiles()) {
         settings.log(name + ": changes not written to the phone");
         clean = false;
     }
-    return clean ? 0 : kExitFailed;
+    if (!clean) return kExitFailed;
+    return served > 0 ? kExitBySignal + served : 0;
 }
 
 }  // namespace

@@ -33,6 +33,34 @@ bool TakeValue(int argc, const char* const* argv, int* i, const std::string& nam
     return true;
 }
 
+// An -o value for FUSE, with our own "force" taken out of its comma list (a backslash escapes
+// a comma, as FUSE reads it).
+void TakeMountOptions(const std::string& value, MountOptions* out) {
+    std::vector<std::string> kept;
+    std::string item;
+    auto endItem = [&] {
+        if (item == "force") {
+            out->force = true;
+        } else if (!item.empty()) {
+            kept.push_back(item);
+        }
+        item.clear();
+    };
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            item += value.substr(i++, 2);
+        } else if (value[i] == ',') {
+            endItem();
+        } else {
+            item += value[i];
+        }
+    }
+    endItem();
+    std::string rest;
+    for (const std::string& option : kept) rest += (rest.empty() ? "" : ",") + option;
+    if (!rest.empty()) out->fuseOptions.push_back(rest);
+}
+
 }  // namespace
 
 const char* MountUsage() {
@@ -47,12 +75,15 @@ const char* MountUsage() {
            "                     as a phone; default: $ZORVAK_PORT\n"
            "  --timeout SECONDS  the longest one read from the phone may wait (1-3600)\n"
            "  -f                 stay in the foreground and print messages on stderr\n"
+           "  --force            let a custom tone be replaced by a sound of another type\n"
+           "                     (also -o force)\n"
            "  -o OPTIONS         mount options passed to FUSE (allow_other, ro, ...)\n"
            "  -h, --help         print this and exit\n"
            "  -V, --version      print the version and exit\n"
            "\n"
-           "Exit status: 0 mounted (and, with -f, unmounted again); 1 the mount failed;\n"
-           "2 usage error; 3 the connection to the phone could not be made.\n";
+           "Exit status: 0 mounted (and, with -f, unmounted again); 1 the mount failed, or\n"
+           "changes never reached the phone; 2 usage error; 3 the connection to the phone\n"
+           "could not be made; with -f, 130 after SIGINT and 143 after SIGTERM.\n";
 }
 
 bool ParseMountOptions(int argc, const char* const* argv, const char* envPort, MountOptions* out,
@@ -91,14 +122,16 @@ bool ParseMountOptions(int argc, const char* const* argv, const char* envPort, M
         }
         if (word == "-f" || word == "--foreground") {
             out->foreground = true;
+        } else if (word == "--force") {
+            out->force = true;
         } else if (word == "-o") {
             if (i + 1 >= argc) {
                 *error = "-o needs a value";
                 return false;
             }
-            out->fuseOptions.push_back(argv[++i]);
+            TakeMountOptions(argv[++i], out);
         } else if (word.rfind("-o", 0) == 0) {
-            out->fuseOptions.push_back(word.substr(2));
+            TakeMountOptions(word.substr(2), out);
         } else if (word.size() > 1 && word[0] == '-') {
             *error = "unknown option " + word;
             return false;

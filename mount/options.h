@@ -10,7 +10,8 @@ struct MountOptions {
     std::string port;                      // --port, else the ZORVAK_PORT environment variable
     int timeoutSeconds = 0;                // --timeout; 0: the link's own
     bool foreground = false;               // -f
-    std::vector<std::string> fuseOptions;  // each -o value, as given
+    bool force = false;                    // --force or -o force: tones of another type go in
+    std::vector<std::string> fuseOptions;  // each -o value, as given, less our own "force"
     std::string mountPoint;
     bool help = false;     // --help: print usage, do nothing else
     bool version = false;  // --version

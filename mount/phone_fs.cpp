@@ -13,6 +13,7 @@
 
 #include "link/local_names.h"
 #include "phone/custom_tones.h"
+#include "phone/file_types.h"
 #include "phone/java_descriptor.h"
 #include "phone/java_slots.h"
 
@@ -57,6 +58,25 @@ bool EndsWithJar(const std::string& name) {
 std::string JavaStem(int slot, const std::string& name) {
     std::string stem = SlotFileName(slot, "");
     return name.empty() ? stem : stem + " " + LocalNameFromPhone(name);
+}
+
+// The section whose listing is made of answers, for a thumbnail or a tone; -1 for the others.
+int AnsweredSection(const PhoneFs::Target& target) {
+    if (target.kind == PhoneFs::Kind::CustomTone) return PhoneFs::kCustom;
+    if (target.kind != PhoneFs::Kind::Thumbnail) return -1;
+    auto section = std::find_if(std::begin(kSectionNames), std::end(kSectionNames),
+                                [&](const char* name) { return target.folder == name; });
+    return static_cast<int>(section - std::begin(kSectionNames));
+}
+
+// Whether a download's result says if the phone holds the file; others say nothing of it.
+bool AnswersWhetherHeld(LinkResult result) {
+    return result == LinkResult::Ok || result == LinkResult::NotFound ||
+           result == LinkResult::Refused;
+}
+
+std::string Described(std::optional<SoundType> type) {
+    return type ? SoundTypeName(*type) : "of no known sound type";
 }
 
 // A link result as the errno a program sees.
@@ -204,7 +224,6 @@ int PhoneFs::BuildJavaView(PhoneGate::Session& session, const std::vector<std::s
 }
 
 int PhoneFs::Refresh(Section section) {
-    if (section == kCustom) return 0;
     std::lock_guard<std::mutex> refreshing(refreshLocks_[section]);
     {
         std::lock_guard<std::mutex> held(mutex_);
@@ -213,6 +232,18 @@ int PhoneFs::Refresh(Section section) {
             std::chrono::steady_clock::now() - cache.fetched < settings_.listingLifetime) {
             return 0;
         }
+    }
+    if (section == kCustom) {
+        FolderCache fresh;
+        for (const CustomTone& tone : CustomToneTable()) {
+            fresh.files.Add(tone.displayName,
+                            {Kind::CustomTone, kCustomToneFolder, tone.phonePath, -1, ""});
+        }
+        fresh.valid = true;
+        fresh.fetched = std::chrono::steady_clock::now();
+        std::lock_guard<std::mutex> held(mutex_);
+        caches_[section] = std::move(fresh);
+        return 0;
     }
     const std::string folder = kSectionNames[section];
     PhoneGate::Session session(gate_);
@@ -271,8 +302,56 @@ int PhoneFs::FindEntry(const Place& place, Target* target, std::shared_ptr<OpenF
     const View& view = place.inThumbnails ? cache.thumbnails : cache.files;
     auto found = view.entries.find(place.local);
     if (found == view.entries.end()) return -ENOENT;
+    auto answer = cache.answered.find(found->second.Key());
+    if (answer != cache.answered.end() && !answer->second) return -ENOENT;
     *target = found->second;
     return 0;
+}
+
+// Under the folder's refresh lock throughout, so that no new listing drops the answers between
+// the asking and the names.
+int PhoneFs::ListAnswered(Section section, std::vector<std::string>* names) {
+    std::lock_guard<std::mutex> asking(refreshLocks_[section]);
+    std::vector<Target> unasked;
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        const FolderCache& cache = caches_[section];
+        const View& view = section == kCustom ? cache.files : cache.thumbnails;
+        for (const std::string& local : view.order) {
+            const Target& target = view.entries.at(local);
+            if (!cache.answered.count(target.Key())) unasked.push_back(target);
+        }
+    }
+    for (const Target& target : unasked) {
+        std::shared_ptr<OpenFile> file = Acquire(target);
+        int error = 0;
+        {
+            // A copy kept unchanged is the phone's answer already; one being written is not.
+            std::lock_guard<std::mutex> content(file->mutex);
+            if (!file->loaded) {
+                error = Download(*file);
+            } else if (!file->dirty) {
+                NoteAnswer(target, true);
+            }
+        }
+        Unacquire(file);
+        if (error == -EIO || gate_.Gone()) return -EIO;  // a name left unasked is no listing
+    }
+    std::lock_guard<std::mutex> held(mutex_);
+    const FolderCache& cache = caches_[section];
+    const View& view = section == kCustom ? cache.files : cache.thumbnails;
+    for (const std::string& local : view.order) {
+        auto answer = cache.answered.find(view.entries.at(local).Key());
+        if (answer != cache.answered.end() && answer->second) names->push_back(local);
+    }
+    return 0;
+}
+
+void PhoneFs::NoteAnswer(const Target& target, bool held) {
+    int section = AnsweredSection(target);
+    if (section < 0 || section >= kSectionCount) return;
+    std::lock_guard<std::mutex> catalog(mutex_);
+    caches_[section].answered[target.Key()] = held;
 }
 
 void PhoneFs::Invalidate(const Target& target, bool keepJavaName) {
@@ -346,17 +425,11 @@ int PhoneFs::ReadDirectory(const std::string& path, std::vector<std::string>* na
         default:
             break;
     }
-    if (place.section == kCustom) {
-        for (const CustomTone& tone : CustomToneTable()) names->push_back(tone.displayName);
-        return 0;
-    }
-    if (int error = Refresh(static_cast<Section>(place.section))) return error;
+    auto section = static_cast<Section>(place.section);
+    if (int error = Refresh(section)) return error;
+    if (section == kCustom || place.inThumbnails) return ListAnswered(section, names);
     std::lock_guard<std::mutex> held(mutex_);
     const FolderCache& cache = caches_[place.section];
-    if (place.inThumbnails) {
-        *names = cache.thumbnails.order;
-        return 0;
-    }
     if (HasThumbnails(place.section)) names->push_back(kThumbnailFolder);
     names->insert(names->end(), cache.files.order.begin(), cache.files.order.end());
     for (const auto& [local, file] : pending_[place.section]) {
@@ -487,11 +560,19 @@ int PhoneFs::Download(OpenFile& file) {
         PhoneGate::Session session(gate_);
         download = session.Get(file.target.folder, file.target.phoneName);
     }
+    bool answered = AnsweredSection(file.target) >= 0;
+    if (answered && AnswersWhetherHeld(download.result)) {
+        NoteAnswer(file.target, download.result == LinkResult::Ok);
+    }
     if (download.result != LinkResult::Ok) {
-        if (download.result == LinkResult::NotFound) Invalidate(file.target);
-        Log("download of " + file.target.folder + "/" + file.target.phoneName +
-            " failed: " + DescribeLinkResult(download.result));
-        return ErrnoOf(download.result);
+        if (download.result == LinkResult::NotFound && !answered) Invalidate(file.target);
+        // Lacking a thumbnail or a tone is the phone's ordinary state, and no failure.
+        if (!answered || !AnswersWhetherHeld(download.result)) {
+            Log("download of " + file.target.folder + "/" + file.target.phoneName +
+                " failed: " + DescribeLinkResult(download.result));
+        }
+        return download.result == LinkResult::Refused && answered ? -ENOENT
+                                                                  : ErrnoOf(download.result);
     }
     file.bytes = std::move(download.bytes);
     file.loaded = true;
@@ -550,13 +631,8 @@ int PhoneFs::Create(const std::string& path, int flags, uint64_t* handle) {
     if (place.section == kJava) {
         if (!EndsWithJar(place.local)) return -EPERM;  // only applications go in, as JARs
         target = {Kind::NewJavaApp, kJavaFolder, "", -1, place.local};
-    } else {
-        std::optional<std::string> phoneName = PhoneNameFromLocal(place.local);
-        if (!phoneName || !IsNewPhoneName(*phoneName)) return -EINVAL;
-        std::string folder = kSectionNames[place.section];
-        // A download names folder and file in one field of at most 231 characters.
-        if (folder.size() + phoneName->size() > 230) return -ENAMETOOLONG;
-        target = {Kind::PlainFile, folder, *phoneName, -1, ""};
+    } else if (int error = NewPlainTarget(place, &target)) {
+        return error;
     }
     auto file = std::make_shared<OpenFile>(target);
     file->loaded = true;
@@ -571,6 +647,16 @@ int PhoneFs::Create(const std::string& path, int flags, uint64_t* handle) {
         meta_[target.Key()] = {0, 0, time(nullptr)};
     }
     *handle = NewHandle(file, true, flags & O_APPEND);
+    return 0;
+}
+
+int PhoneFs::NewPlainTarget(const Place& place, Target* target) {
+    std::optional<std::string> phoneName = PhoneNameFromLocal(place.local);
+    if (!phoneName || !IsNewPhoneName(*phoneName)) return -EINVAL;
+    std::string folder = kSectionNames[place.section];
+    // A download names folder and file in one field of at most 231 characters.
+    if (folder.size() + phoneName->size() > 230) return -ENAMETOOLONG;
+    *target = {Kind::PlainFile, folder, *phoneName, -1, ""};
     return 0;
 }
 
@@ -626,8 +712,30 @@ int PhoneFs::UploadJar(PhoneGate::Session& session, int slot, const std::string&
     return 0;
 }
 
+int PhoneFs::RefuseWrongContent(const OpenFile& file) {
+    const Target& target = file.target;
+    if (target.kind == Kind::CustomTone && !settings_.force) {
+        std::optional<SoundType> tone = SoundTypeOfName(target.phoneName);
+        std::optional<SoundType> content = SoundTypeOf(file.bytes);
+        if (!content || content != tone) {
+            Log(target.folder + "/" + target.phoneName + ": not sent: the tone is " +
+                Described(tone) + ", the file is " + Described(content) +
+                " (--force sends it anyway)");
+            return -EINVAL;
+        }
+    }
+    bool jar = target.kind == Kind::JavaJar || target.kind == Kind::NewJavaApp;
+    if (jar && !IsZipArchive(file.bytes)) {
+        Log("Java/" + target.phoneName + target.localName +
+            ": not a ZIP archive, so no JAR; nothing installed");
+        return -EINVAL;
+    }
+    return 0;
+}
+
 int PhoneFs::Upload(OpenFile& file) {
     const Target& target = file.target;
+    if (int error = RefuseWrongContent(file)) return error;
     if (file.bytes.empty()) {
         Log(target.folder + "/" + target.phoneName + target.localName +
             ": the phone cannot hold an empty file");
@@ -700,6 +808,7 @@ int PhoneFs::Flush(uint64_t id) {
     file.dirty = false;
     Invalidate(file.target);
     NotePhoneHolds(file.target, file.bytes.size(), true);
+    NoteAnswer(file.target, true);
     std::lock_guard<std::mutex> held(mutex_);
     if (file.pending && file.target.kind != Kind::NewJavaApp) {
         file.pending = false;
@@ -816,13 +925,93 @@ int PhoneFs::Rename(const std::string& from, const std::string& to) {
     Place source, destination;
     if (int error = Locate(from, &source)) return error;
     if (source.level != Place::Entry) return -EPERM;  // the folders are the phone's
-    if (Locate(to, &destination) != 0) return -EPERM;
+    if (Locate(to, &destination) != 0 || destination.level != Place::Entry) return -EPERM;
     Target target;
-    if (int error = FindEntry(source, &target, nullptr)) return error;
-    // The phone cannot rename; EXDEV makes mv copy and delete instead, which it can.
-    bool plain = target.kind == Kind::PlainFile && destination.level == Place::Entry &&
-                 !destination.inThumbnails && destination.section <= kVideos;
-    return plain ? -EXDEV : -EPERM;
+    std::shared_ptr<OpenFile> pending;
+    if (int error = FindEntry(source, &target, &pending)) return error;
+    if (target.kind != Kind::PlainFile || destination.inThumbnails) return -EPERM;
+    // The phone cannot move a file between folders; EXDEV makes mv copy and delete instead,
+    // which it can (and into Custom or Java, replaces a tone or installs).
+    if (destination.section != source.section) return -EXDEV;
+    if (pending) return -EBUSY;  // its bytes are not on the phone, nor final, before its close
+    if (destination.local == source.local) return 0;
+    Target replaced;
+    int found = FindEntry(destination, &replaced, nullptr);
+    if (found == 0 && replaced.kind != Kind::PlainFile) return -EPERM;
+    if (found != 0 && found != -ENOENT) return found;
+    if (found == -ENOENT) {
+        if (int error = NewPlainTarget(destination, &replaced)) return error;
+    }
+    return RenameInFolder(source.section, target, replaced, found == 0);
+}
+
+// The phone has no rename: the bytes go up under the new name, then the old name goes. Until
+// the upload has succeeded nothing is lost; after it, the file is there under the new name.
+int PhoneFs::RenameInFolder(int section, const Target& from, const Target& to, bool replacing) {
+    std::shared_ptr<OpenFile> file = Acquire(from);
+    bool busy = false;
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        busy = file->opens > 1;  // an open file follows its name, which the phone cannot do
+    }
+    if (busy) {
+        Unacquire(file);
+        return -EBUSY;
+    }
+    int error = 0;
+    LinkResult removed = LinkResult::Ok;
+    std::vector<uint8_t> bytes;
+    {
+        std::lock_guard<std::mutex> content(file->mutex);
+        error = file->loaded ? 0 : Download(*file);
+        if (!error) error = MoveOnPhone(from, to, file->bytes, replacing, &removed);
+        if (!error) bytes = file->bytes;
+    }
+    Invalidate(from);
+    if (error) {
+        Unacquire(file);
+        return error;
+    }
+    bool gone = removed == LinkResult::Ok || removed == LinkResult::NotFound;
+    if (!gone) {
+        Log(from.folder + "/" + to.phoneName + " was written, but " + from.phoneName +
+            " could not be removed: " + DescribeLinkResult(removed));
+    }
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        auto moved = std::make_shared<OpenFile>(to);
+        moved->bytes = std::move(bytes);
+        moved->loaded = true;
+        moved->lastUse = ++useCounter_;
+        auto before = files_.find(to.Key());
+        if (before != files_.end()) before->second->unlinked = true;  // its readers keep it
+        pending_[section].erase(ShownName(section, to.phoneName));
+        files_[to.Key()] = moved;
+        Meta meta = meta_[from.Key()];  // rsync sets the times before it renames
+        meta.size = meta.phoneSize = moved->bytes.size();
+        meta_[to.Key()] = meta;
+        if (gone) {
+            file->unlinked = true;
+            meta_.erase(from.Key());
+        }
+    }
+    Unacquire(file);
+    return gone ? 0 : -EIO;
+}
+
+int PhoneFs::MoveOnPhone(const Target& from, const Target& to, const std::vector<uint8_t>& bytes,
+                         bool replacing, LinkResult* removed) {
+    PhoneGate::Session session(gate_);
+    LinkResult put = session.Put(to.folder, to.phoneName, bytes);
+    if (put != LinkResult::Ok) {
+        // A part the phone kept under a name it did not hold must not look whole.
+        if (!StoppedAnswering(put) && !replacing) session.Delete(to.folder, to.phoneName);
+        Log("rename of " + from.folder + "/" + from.phoneName + " to " + to.phoneName +
+            " failed: the upload ended: " + DescribeLinkResult(put));
+        return -EIO;
+    }
+    *removed = session.Delete(from.folder, from.phoneName);
+    return 0;
 }
 
 int PhoneFs::MakeDirectory(const std::string& path) {

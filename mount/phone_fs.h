@@ -9,6 +9,24 @@
 //   /Custom                     the 18 replaceable tones under their names in the window; they
 //                               are replaced by writing and never removed or added
 //
+// The phone lists neither thumbnails nor tones, and holds only some of them: a picture uploaded
+// from elsewhere has no thumbnail, and a phone may lack tones. A copy of the whole tree must not
+// meet a name that vanishes when read, so .thumbnails/ and Custom/ list only what the phone
+// answered for: their listing downloads each candidate not yet answered for (kept as the copy a
+// read then serves, since copying is what such a listing is for), for as long as the folder's
+// listing. Every candidate name stays reachable by name, so a tone can be replaced by writing
+// it; a thumbnail the phone said it lacks is not found.
+//
+// A rename within a folder uploads the file under the new name (replacing a phone file of that
+// name) and then deletes the old one, so write-then-rename saves (sed -i, editors, rsync) work
+// and leave no temporary behind. Across folders it is EXDEV, which makes mv copy and delete
+// (into Custom or Java that is replacing a tone or installing); tones, thumbnails and Java
+// entries are never renamed (EPERM).
+//
+// A tone is written only with a sound of its own type, and a JAR only when it is a ZIP archive:
+// anything else fails the flush with EINVAL, sending nothing (MountSettings::force lets a tone of
+// another type through).
+//
 // Listings are kept for MountSettings::listingLifetime and dropped after every change made
 // here. A file is downloaded whole when first opened and served from that copy; sizes are 0
 // until then (the listing carries none). Writes go to a buffer that is uploaded when a
@@ -54,6 +72,8 @@ struct MountSettings {
     uint64_t maxFileSize = 64u << 20;
     // Downloaded copies of closed files are kept up to this many bytes in all.
     uint64_t copyBudget = 128u << 20;
+    // A tone may be replaced by a sound of another type, or of none the mount knows.
+    bool force = false;
     uid_t uid = 0;
     gid_t gid = 0;
     // Where the mount says what went wrong beyond an errno (the phone gone, a cut listing).
@@ -133,6 +153,8 @@ class PhoneFs {
     };
     struct FolderCache {
         View files, thumbnails;
+        // Thumbnails or tones the phone answered for, by Target::Key: whether it holds them.
+        std::map<std::string, bool> answered;
         bool valid = false;
         std::chrono::steady_clock::time_point fetched;
     };
@@ -145,6 +167,18 @@ class PhoneFs {
 
     int Locate(const std::string& path, Place* place);
     int Refresh(Section section);
+    // Asks the phone for every thumbnail (or tone) of the section not answered for yet; the
+    // names of those it holds.
+    int ListAnswered(Section section, std::vector<std::string>* names);
+    void NoteAnswer(const Target& target, bool held);
+    // The target of a new phone file at place (Audios, Images, Videos).
+    int NewPlainTarget(const Place& place, Target* target);
+    int RenameInFolder(int section, const Target& from, const Target& to, bool replacing);
+    // Uploads bytes as `to`, then deletes `from` (*removed: how that ended). Gate taken here.
+    int MoveOnPhone(const Target& from, const Target& to, const std::vector<uint8_t>& bytes,
+                    bool replacing, LinkResult* removed);
+    // EINVAL (said in the log) for bytes the phone must not get under target.
+    int RefuseWrongContent(const OpenFile& file);
     int FindEntry(const Place& place, Target* target, std::shared_ptr<OpenFile>* pending);
     // Drops the folder's listing, and the slot's application name unless keepJavaName.
     void Invalidate(const Target& target, bool keepJavaName = false);
@@ -172,9 +206,9 @@ class PhoneFs {
     MountSettings settings_;
     time_t started_;
 
-    std::array<std::mutex, kJava + 1> refreshLocks_;  // one listing of a folder at a time
-    std::mutex mutex_;                                // the catalog: everything below
-    std::array<FolderCache, kJava + 1> caches_;
+    std::array<std::mutex, kSectionCount> refreshLocks_;  // one listing of a folder at a time
+    std::mutex mutex_;                                    // the catalog: everything below
+    std::array<FolderCache, kSectionCount> caches_;
     std::map<int, std::string> javaNames_;  // descriptor name by slot, for the mount's life
     std::map<std::string, Meta> meta_;      // by Target::Key
     std::map<std::string, std::shared_ptr<OpenFile>> files_;  // open files and kept copies

@@ -26,6 +26,7 @@ expect() {  # expected, then the words
 expect "--port " zorvak-mount --p
 expect "--version " zorvak-mount --port /dev/x --v
 expect "allow_other allow_root auto_unmount " zorvak-mount -o a
+expect "--force --foreground " zorvak-mount --f
 expect "allow_other,ro " zorvak-mount -o allow_other,r
 expect "" zorvak-mount --timeout ""
 

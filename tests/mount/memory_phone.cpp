@@ -41,6 +41,11 @@ void MemoryPhone::RefuseOverwrites() {
     refuseOverwrites_ = true;
 }
 
+void MemoryPhone::RefuseDeletes(LinkResult result) {
+    std::lock_guard<std::mutex> held(mutex_);
+    deleteFailure_ = result;
+}
+
 void MemoryPhone::HoldDownloads() {
     std::lock_guard<std::mutex> held(mutex_);
     holding_ = true;
@@ -138,6 +143,7 @@ LinkResult MemoryPhone::Delete(std::string_view folder, std::string_view name) {
     std::lock_guard<std::mutex> held(mutex_);
     ++requests_;
     if (failure_ != LinkResult::Ok) return failure_;
+    if (deleteFailure_ != LinkResult::Ok) return deleteFailure_;
     return folders_[std::string(folder)].erase(std::string(name)) ? LinkResult::Ok
                                                                   : LinkResult::NotFound;
 }

@@ -1,6 +1,6 @@
 // A phone in memory for the mount's tests: folders of named byte strings, a switch that makes
-// it stop answering, one that refuses overwrites, and one that holds every download until
-// released.
+// it stop answering, ones that refuse overwrites or deletions, and one that holds every download
+// until released.
 #pragma once
 
 #include <condition_variable>
@@ -32,6 +32,8 @@ class MemoryPhone : public PhoneFiles {
     void RefuseUploads(LinkResult result, bool keepsPart = false);
     // Uploads over an existing name are refused at their end; the old file stays.
     void RefuseOverwrites();
+    // Deletions end with result and remove nothing (Ok: they work again).
+    void RefuseDeletes(LinkResult result);
     // The next download of folder/name ends with result; later ones are answered.
     void FailDownloadOnce(const std::string& folder, const std::string& name, LinkResult result);
     // Downloads wait until ReleaseDownloads; WaitForHeldDownload returns once one waits.
@@ -56,6 +58,7 @@ class MemoryPhone : public PhoneFiles {
     LinkResult failure_ = LinkResult::Ok;
     LinkResult uploadFailure_ = LinkResult::Ok;
     bool refuseOverwrites_ = false;
+    LinkResult deleteFailure_ = LinkResult::Ok;
     bool keepsPart_ = false;
     std::map<std::string, LinkResult> downloadFailures_;  // by folder "/" name, used once
     size_t listingBound_ = SIZE_MAX;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -203,7 +204,7 @@ TEST_F(MountTest, ListsEveryFolder) {
 
 TEST_F(MountTest, CopiesOutAndIn) {
     WriteBytes(dir_.path() / "song.bin", RandomBytes(100000, 1));
-    WriteBytes(dir_.path() / "tone.mid", RandomBytes(3000, 2));
+    WriteBytes(dir_.path() / "tone.mid", "MThd" + RandomBytes(3000, 2));
     ASSERT_NO_FATAL_FAILURE(Mount());
     struct Case {
         std::string command, local, stored;
@@ -329,7 +330,7 @@ TEST_F(MountTest, RsyncTwiceTransfersNothingTheSecondTime) {
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.out, "");
 
-    // And in: rsync's temporary file renamed gets "cross-device", so rsync copies and deletes.
+    // And in: rsync's temporary file is uploaded again under the file's name, then removed.
     fs::create_directories(dir_.path() / "in");
     WriteBytes(dir_.path() / "in/Take.bin", RandomBytes(20000, 4));
     Shell in = Run("chmod 600 in/Take.bin && rsync -a in/ \"$M/Images/\"");
@@ -423,12 +424,12 @@ TEST_F(MountTest, UnmountSendsTheClosingPacket) {
 // everything after it fails at once.
 TEST_F(MountTest, ASilentPhoneFailsWithIoErrors) {
     ASSERT_NO_FATAL_FAILURE(Mount({"--silent-after", "7"}));
-    for (const char* folder : {"Audios", "Java", "Images/.thumbnails"}) {
+    for (const char* folder : {"Audios", "Java", "Images/.thumbnails", "Custom"}) {
         Shell ls = Run(std::string("ls \"$M/") + folder + "\"");
         EXPECT_NE(ls.status, 0) << folder;
         EXPECT_NE(ls.out.find("Input/output error"), std::string::npos) << folder << ": " << ls.out;
     }
-    EXPECT_EQ(Run("ls \"$M/Custom\" | wc -l").out, "18\n");
+    EXPECT_EQ(Run("ls \"$M\"").out, "Audios\nCustom\nImages\nJava\nVideos\n");
 }
 
 // Requests 1 to 7 connect; the keep-alive's first ping and the Java listing come next, then the
@@ -537,11 +538,11 @@ TEST_F(MountTest, APhoneFileNamedDotThumbnailsShowsApart) {
     EXPECT_TRUE(fs::is_directory(dir_.path() / "out/.thumbnails"));
 }
 
-TEST_F(MountTest, SigtermUnmountsAndExitsZero) {
+TEST_F(MountTest, SigtermUnmountsAndExits143) {
     ASSERT_NO_FATAL_FAILURE(Mount());
     ASSERT_EQ(Run("ls \"$M/Audios\" >/dev/null").status, 0);
     ASSERT_EQ(kill(mountPid_, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(), 0) << ReadFileBytes(dir_.path() / "mount.log");
+    EXPECT_EQ(WaitForExit(), 143) << ReadFileBytes(dir_.path() / "mount.log");
     EXPECT_TRUE(sim_.WaitForRequest(kClosingPacket));
     EXPECT_FALSE(Mounted());
 }
@@ -641,4 +642,136 @@ TEST_F(MountTest, AFlappingPhoneNeverHangsAndNeverGivesWrongData) {
         EXPECT_EQ(ReadFileBytes(dir_.path() / "got.wav"), beep) << flap;
     }
     EXPECT_TRUE(Mounted());
+}
+
+// A picture uploaded without a phone thumbnail, and a backup of everything: every name listed
+// is read, so cp and rsync end in success with all the phone holds.
+TEST_F(MountTest, CopiesOfTheWholeTreeMeetNoNameThatCannotBeRead) {
+    WriteBytes(dir_.path() / "copy.jpg", RandomBytes(3000, 6));
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    ASSERT_EQ(Run("cp copy.jpg \"$M/Images/Copy.jpg\"").status, 0);
+    ASSERT_FALSE(fs::exists(store_ / "Images/Thumbnails/Copy.jpg.jpg"));
+
+    Shell cp = Run("cp -r \"$M/Images\" out");
+    EXPECT_EQ(cp.status, 0) << cp.out;
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "out/Copy.jpg"), ReadFileBytes(dir_.path() / "copy.jpg"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "out/.thumbnails/Copy.jpg.jpg"));
+    for (const auto& entry : fs::directory_iterator(store_ / "Images/Thumbnails")) {
+        fs::path name = entry.path().filename();
+        EXPECT_EQ(ReadFileBytes(dir_.path() / "out/.thumbnails" / name),
+                  ReadFileBytes(entry.path()))
+            << name;
+    }
+
+    if (std::system("command -v rsync >/dev/null 2>&1") != 0) GTEST_SKIP() << "no rsync here";
+    Shell rsync = Run("rsync -a \"$M/\" bk/");
+    EXPECT_EQ(rsync.status, 0) << rsync.out;
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "bk/Custom/Flip Tone 2.mid"),
+              ReadFileBytes(store_ / "FlipTone/fliptone2.mid"));
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "bk/Audios/Chime.wav"),
+              ReadFileBytes(store_ / "Audios/Chime.wav"));
+    EXPECT_EQ(Run("ls bk/Custom | wc -l; ls -A bk/Videos/.thumbnails | wc -l").out, "18\n2\n");
+    EXPECT_EQ(sim_.Complaints(), std::vector<std::string>{});
+}
+
+// Custom/ lists only the tones the phone answered for: a listing downloads those not asked
+// for yet, and only the first listing pays.
+TEST_F(MountTest, CustomListsTheTonesThePhoneHolds) {
+    fs::remove(store_ / "Midis/failure.mid");
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    size_t before = sim_.Requests().size();
+    auto start = std::chrono::steady_clock::now();
+    Shell ls = Run("ls \"$M/Custom\"");
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    size_t exchanges = sim_.Requests().size() - before;
+    std::cout << "[ figure   ] listing Custom: " << exchanges << " exchanges, " << took.count()
+              << " ms\n";
+    RecordProperty("custom_listing_exchanges", static_cast<int>(exchanges));
+    RecordProperty("custom_listing_ms", static_cast<int>(took.count()));
+    EXPECT_EQ(ls.status, 0) << ls.out;
+    EXPECT_EQ(ls.out.find("Failure Tone.mid"), std::string::npos) << ls.out;
+    EXPECT_NE(ls.out.find("Success Tone.mid"), std::string::npos) << ls.out;
+    before = sim_.Requests().size();
+    EXPECT_EQ(Run("cat \"$M/Custom/\"* | wc -c").status, 0);
+    EXPECT_EQ(sim_.Requests().size(), before) << "the listing's downloads were not kept";
+    // Still there by name, to be written.
+    WriteBytes(dir_.path() / "fail.mid", "MThd" + RandomBytes(500, 7));
+    EXPECT_EQ(Run("cp fail.mid \"$M/Custom/Failure Tone.mid\"").status, 0);
+    EXPECT_EQ(ReadFileBytes(store_ / "Midis/failure.mid"), ReadFileBytes(dir_.path() / "fail.mid"));
+}
+
+// sed -i writes a temporary beside the file and renames it over the file.
+TEST_F(MountTest, SedInPlaceChangesTheFileAndLeavesNothingElse) {
+    WriteBytes(store_ / "Audios/note.txt", "hello phone\n");
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    Shell sed = Run("sed -i s/hello/goodbye/ \"$M/Audios/note.txt\"");
+    EXPECT_EQ(sed.status, 0) << sed.out;
+    EXPECT_EQ(ReadFileBytes(store_ / "Audios/note.txt"), "goodbye phone\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(store_ / "Audios")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Beep.wav", "Chime.wav", "Doorbell.mid",
+                                               "Ringing.mid", "Silence.mp3", "note.txt"}));
+    EXPECT_EQ(Run("cat \"$M/Audios/note.txt\"").out, "goodbye phone\n");
+    Shell python =
+        Run("python3 -c \"import os; open(\\\"$M/Audios/n.tmp\\\", \\\"w\\\").write(\\\"by "
+            "python\\\"); "
+            "os.replace(\\\"$M/Audios/n.tmp\\\", \\\"$M/Audios/note.txt\\\")\"");
+    EXPECT_EQ(python.status, 0) << python.out;
+    EXPECT_EQ(ReadFileBytes(store_ / "Audios/note.txt"), "by python");
+    EXPECT_FALSE(fs::exists(store_ / "Audios/n.tmp"));
+}
+
+// Content the phone cannot use is refused at close, and never sent.
+TEST_F(MountTest, AWavOntoAMidiToneAndANonJarAreRefused) {
+    WriteBytes(dir_.path() / "notes.txt", "not an application");
+    const std::string tone = ReadFileBytes(store_ / "MessageTone/Message1.mid");
+    ASSERT_NO_FATAL_FAILURE(Mount());
+    struct Case {
+        std::string command;
+    } cases[] = {
+        {"cp \"$M/Audios/Chime.wav\" \"$M/Custom/SMS Tone 1.mid\""},
+        {"cp notes.txt \"$M/Java/Notes.jar\""},
+    };
+    for (const Case& c : cases) {
+        Shell cp = Run(c.command);
+        EXPECT_NE(cp.status, 0) << c.command;
+        EXPECT_NE(cp.out.find("Invalid argument"), std::string::npos) << cp.out;
+    }
+    EXPECT_EQ(ReadFileBytes(store_ / "MessageTone/Message1.mid"), tone);
+    EXPECT_FALSE(fs::exists(store_ / "Java/02.jar"));
+    std::string log = ReadFileBytes(dir_.path() / "mount.log");
+    EXPECT_NE(log.find("the tone is MIDI, the file is WAV"), std::string::npos) << log;
+    EXPECT_EQ(Run("ls \"$M/Java\" | grep -c Notes").out, "0\n");
+}
+
+// SIGINT while a long file comes down: the download breaks off after the exchange under way,
+// the closing packet goes out, and the port is free for the next program at once.
+TEST_F(MountTest, SigintDuringALongReadExits130AndFreesThePort) {
+    WriteBytes(store_ / "Audios/Long.bin", RandomBytes(400000, 3));
+    ASSERT_NO_FATAL_FAILURE(Mount({"--baud", "115200"}));
+    size_t before = sim_.Requests().size();
+    FILE* copy = popen(("cd '" + dir_.path().string() + "' && timeout 60 cp '" +
+                        (mnt_ / "Audios/Long.bin").string() + "' long.bin 2>&1")
+                           .c_str(),
+                       "r");
+    ASSERT_NE(copy, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (sim_.Requests().size() < before + 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(kill(mountPid_, SIGINT), 0);
+    EXPECT_EQ(WaitForExit(), 130) << ReadFileBytes(dir_.path() / "mount.log");
+    std::string said;
+    char chunk[256];
+    while (fgets(chunk, sizeof chunk, copy)) said += chunk;
+    EXPECT_NE(pclose(copy), 0) << said;
+    EXPECT_TRUE(sim_.WaitForRequest(kClosingPacket));
+    EXPECT_FALSE(Mounted());
+    CliRun info = RunCli(sim_.path(), "info", dir_.path() / "cli");
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("IMEI: ", 0), 0u) << info.out;
 }

@@ -26,6 +26,31 @@ TEST(MountOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.mountPoint, "/mnt/phone");
 }
 
+// "force" is ours, not FUSE's: FUSE would refuse the whole mount over it.
+TEST(MountOptionsTest, ForceByItsOwnNameOrAmongTheMountOptions) {
+    struct Case {
+        std::vector<const char*> words;
+        bool force;
+        std::vector<std::string> fuseOptions;
+    } cases[] = {
+        {{"--force"}, true, {}},
+        {{"-o", "force"}, true, {}},
+        {{"-oro,force,allow_other"}, true, {"ro,allow_other"}},
+        {{"-o", "fsname=a\\,force"}, false, {"fsname=a\\,force"}},
+        {{"-o", "forced"}, false, {"forced"}},
+        {{"-o", "ro"}, false, {"ro"}},
+    };
+    for (const Case& c : cases) {
+        MountOptions options;
+        std::string error;
+        std::vector<const char*> words = c.words;
+        words.push_back("/mnt/phone");
+        ASSERT_TRUE(Parse(words, "/dev/x", &options, &error)) << error;
+        EXPECT_EQ(options.force, c.force) << c.words.back();
+        EXPECT_EQ(options.fuseOptions, c.fuseOptions) << c.words.back();
+    }
+}
+
 TEST(MountOptionsTest, PortFromTheEnvironmentUnlessGiven) {
     MountOptions fromEnv, given;
     std::string error;

@@ -13,6 +13,7 @@
 
 #include "memory_phone.h"
 #include "mount/reconnect.h"
+#include "phone/custom_tones.h"
 #include "tests/transfer/jar_builder.h"
 
 namespace {
@@ -49,11 +50,14 @@ class PhoneFsTest : public ::testing::Test {
 
     // Creates or replaces path with text and closes it; the result of the flush (close).
     int WriteAll(const std::string& path, const std::string& text) {
+        return WriteAll(path, text, fs);
+    }
+    static int WriteAll(const std::string& path, const std::string& text, PhoneFs& through) {
         uint64_t handle = 0;
-        if (int error = fs.Create(path, O_WRONLY | O_CREAT | O_TRUNC, &handle)) return error;
-        int written = fs.Write(handle, text.data(), text.size(), 0);
-        int flushed = fs.Flush(handle);
-        fs.Release(handle);
+        if (int error = through.Create(path, O_WRONLY | O_CREAT | O_TRUNC, &handle)) return error;
+        int written = text.empty() ? 0 : through.Write(handle, text.data(), text.size(), 0);
+        int flushed = through.Flush(handle);
+        through.Release(handle);
         return written < 0 ? written : flushed;
     }
 
@@ -73,6 +77,9 @@ using Names = std::vector<std::string>;
 }  // namespace
 
 TEST_F(PhoneFsTest, TheTree) {
+    for (const CustomTone& tone : CustomToneTable()) {
+        if (!phone.Holds("Audios", tone.phonePath)) phone.Store("Audios", tone.phonePath, "MThd");
+    }
     EXPECT_EQ(List("/"), (Names{"Audios", "Images", "Videos", "Java", "Custom"}));
     EXPECT_EQ(List("/Audios"), (Names{"Beep.wav", "a%2Fb.mid"}));
     EXPECT_EQ(List("/Images"), (Names{".thumbnails", "Beach.jpg"}));
@@ -126,17 +133,17 @@ TEST_F(PhoneFsTest, ReadsServeOneDownloadedCopy) {
 
 TEST_F(PhoneFsTest, WritesUploadOnFlush) {
     struct Case {
-        std::string path, folder, phoneName;
+        std::string path, folder, phoneName, head;
     } cases[] = {
         {"/Audios/New.mid", "Audios", "New.mid"},
         {"/Audios/Beep.wav", "Audios", "Beep.wav"},
         {"/Images/caf\xC3\xA9.jpg", "Images", "caf\xE9.jpg"},
-        {"/Custom/SMS Tone 1.mid", "Audios", "../MessageTone/Message1.mid"},
+        {"/Custom/SMS Tone 1.mid", "Audios", "../MessageTone/Message1.mid", "MThd"},
         {"/Java/00 Snake.jad", "Java", "00.jad"},
     };
     for (const Case& c : cases) {
         // A descriptor keeps its application's name, and so its path.
-        std::string text = "MIDlet-Name: Snake\n" + c.path;
+        std::string text = c.head + "MIDlet-Name: Snake\n" + c.path;
         EXPECT_EQ(WriteAll(c.path, text), 0) << c.path;
         EXPECT_EQ(phone.Stored(c.folder, c.phoneName), text);
         EXPECT_EQ(ReadAll(c.path), text);
@@ -207,7 +214,8 @@ TEST_F(PhoneFsTest, ProperErrors) {
         {"make an existing folder", fs.MakeDirectory("/Audios"), -EEXIST},
         {"remove a folder", fs.RemoveDirectory("/Audios"), -EPERM},
         {"remove a file as a folder", fs.RemoveDirectory("/Audios/Beep.wav"), -ENOTDIR},
-        {"rename a file", fs.Rename("/Audios/Beep.wav", "/Audios/Bell.wav"), -EXDEV},
+        {"move a file to another folder", fs.Rename("/Audios/Beep.wav", "/Images/Bell.wav"),
+         -EXDEV},
         {"rename an application", fs.Rename("/Java/00 Snake.jar", "/Java/x.jar"), -EPERM},
         {"rename a folder", fs.Rename("/Audios", "/Sounds"), -EPERM},
         {"mode or owner, kept by no phone", fs.ChangeOwnerOrMode("/Audios/Beep.wav"), 0},
@@ -289,7 +297,7 @@ TEST_F(PhoneFsTest, AGonePhoneFailsEveryCallAtOnceAndTheRootStillAnswers) {
     EXPECT_EQ(fs.ReadDirectory("/Images", &names), -EIO);
     EXPECT_EQ(fs.GetAttributes("/Java/00 Snake.jar", nullptr, &st), -EIO);
     EXPECT_EQ(fs.Unlink("/Audios/Beep.wav"), -EIO);
-    EXPECT_EQ(WriteAll("/Custom/SMS Tone 2.mid", "x"), -EIO);
+    EXPECT_EQ(WriteAll("/Custom/SMS Tone 2.mid", "MThd"), -EIO);
     EXPECT_EQ(phone.Requests(), requests);  // nobody waited on the phone again
     EXPECT_EQ(phone.LettingsGo(), 1);       // the port is free for the next mount at once
     EXPECT_EQ(List("/"), (Names{"Audios", "Images", "Videos", "Java", "Custom"}));
@@ -309,7 +317,7 @@ TEST_F(PhoneFsTest, ASlowDownloadDoesNotHoldTheRoot) {
     EXPECT_EQ(List("/"), (Names{"Audios", "Images", "Videos", "Java", "Custom"}));
     struct stat st {};
     EXPECT_EQ(fs.GetAttributes("/Images/.thumbnails", nullptr, &st), 0);
-    EXPECT_EQ(List("/Custom").size(), 18u);
+    EXPECT_EQ(fs.GetAttributes("/Custom", nullptr, &st), 0);
     phone.ReleaseDownloads();
     reader.join();
     EXPECT_EQ(content, "beep");
@@ -562,4 +570,234 @@ TEST_F(PhoneFsTest, UnsentFilesAreTheOpenOnesWithChangesThePhoneLacks) {
     EXPECT_EQ(fs.UnsentFiles(), Names{});
     fs.Release(written);
     fs.Release(read);
+}
+
+// A picture uploaded from elsewhere has no thumbnail, and a phone may lack tones: what a copy
+// of the tree meets in a listing is readable, and costs no second download.
+TEST_F(PhoneFsTest, ThumbnailsAndTonesListOnlyWhatThePhoneHolds) {
+    phone.Store("Images", "Copy.jpg", "copy");
+    phone.Store("Audios", "../CamTone/shutter02.wav", "RIFF\0\0\0\0WAVE");
+    EXPECT_EQ(List("/Images"), (Names{".thumbnails", "Beach.jpg", "Copy.jpg"}));
+    EXPECT_EQ(List("/Images/.thumbnails"), Names{"Beach.jpg.jpg"});
+    EXPECT_EQ(List("/Custom"), (Names{"SMS Tone 1.mid", "Camera Shutter 2.wav"}));
+    int requests = phone.Requests();
+    EXPECT_EQ(ReadAll("/Images/.thumbnails/Beach.jpg.jpg"), "thumb");
+    EXPECT_EQ(ReadAll("/Custom/SMS Tone 1.mid"), "tone");
+    EXPECT_EQ(List("/Images/.thumbnails"), Names{"Beach.jpg.jpg"});
+    EXPECT_EQ(List("/Custom").size(), 2u);
+    EXPECT_EQ(phone.Requests(), requests) << "asked again within the listing's lifetime";
+
+    struct stat st {};
+    EXPECT_EQ(fs.GetAttributes("/Images/.thumbnails/Copy.jpg.jpg", nullptr, &st), -ENOENT);
+    EXPECT_EQ(fs.GetAttributes("/Custom/SMS Tone 1.mid", nullptr, &st), 0);
+    EXPECT_EQ(st.st_size, 4);
+    // A tone the phone lacks is still there by name, to be written.
+    EXPECT_EQ(fs.GetAttributes("/Custom/Flip Tone 1.mid", nullptr, &st), 0);
+    EXPECT_EQ(WriteAll("/Custom/Flip Tone 1.mid", "MThd flip"), 0);
+    EXPECT_EQ(phone.Stored("Audios", "../FlipTone/fliptone1.mid"), "MThd flip");
+    EXPECT_EQ(List("/Custom"),
+              (Names{"SMS Tone 1.mid", "Camera Shutter 2.wav", "Flip Tone 1.mid"}));
+}
+
+// A candidate the phone neither gave nor denied (busy, a reply cut) would be a name left out
+// of a copy: the listing fails, and the next one asks again.
+TEST_F(PhoneFsTest, AThumbnailOrToneLeftUnansweredFailsTheListing) {
+    struct Case {
+        std::string path, folder, phoneName;
+        Names listed;
+    } cases[] = {
+        {"/Images/.thumbnails", "Images", "Thumbnails/Beach.jpg.jpg", {"Beach.jpg.jpg"}},
+        {"/Custom", "Audios", "../MessageTone/Message1.mid", {"SMS Tone 1.mid"}},
+    };
+    for (const Case& c : cases) {
+        phone.FailDownloadOnce(c.folder, c.phoneName, LinkResult::StillBusy);
+        Names names;
+        EXPECT_EQ(fs.ReadDirectory(c.path, &names), -EIO) << c.path;
+        EXPECT_EQ(List(c.path), c.listed) << c.path;
+    }
+}
+
+// Write-then-rename saves: the file is uploaded under the new name, replacing what the phone
+// held there, and the old name is removed; the mount shows the result without asking again.
+TEST_F(PhoneFsTest, ARenameWithinAFolderUploadsAnewAndRemovesTheOldName) {
+    struct Case {
+        std::string from, to, fromName, toName, content;
+    } cases[] = {
+        {"/Audios/a%2Fb.mid", "/Audios/Beep.wav", "a/b.mid", "Beep.wav", "slash"},
+        {"/Audios/Beep.wav", "/Audios/Bell.wav", "Beep.wav", "Bell.wav", "slash"},
+        {"/Images/Beach.jpg", "/Images/Shore.jpg", "Beach.jpg", "Shore.jpg", "picture"},
+    };
+    for (const Case& c : cases) {
+        std::string folder = c.from.substr(1, c.from.find('/', 1) - 1);
+        EXPECT_EQ(fs.Rename(c.from, c.to), 0) << c.from;
+        EXPECT_EQ(phone.Stored(folder, c.toName), c.content) << c.to;
+        EXPECT_FALSE(phone.Holds(folder, c.fromName)) << c.from;
+        List("/" + folder);
+        int requests = phone.Requests();
+        EXPECT_EQ(ReadAll(c.to), c.content);
+        EXPECT_EQ(phone.Requests(), requests) << c.to << " downloaded again";
+        struct stat st {};
+        EXPECT_EQ(fs.GetAttributes(c.from, nullptr, &st), -ENOENT) << c.from;
+    }
+    EXPECT_EQ(List("/Audios"), Names{"Bell.wav"});
+}
+
+// As an editor saves: write a temporary, close it, rename it over the file.
+TEST_F(PhoneFsTest, ATemporaryRenamedOverAFileLeavesOnlyTheFile) {
+    ASSERT_EQ(ReadAll("/Audios/Beep.wav"), "beep");
+    ASSERT_EQ(WriteAll("/Audios/.Beep.wav.tmp", "new beep"), 0);
+    EXPECT_EQ(fs.Rename("/Audios/.Beep.wav.tmp", "/Audios/Beep.wav"), 0);
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "new beep");
+    EXPECT_FALSE(phone.Holds("Audios", ".Beep.wav.tmp"));
+    EXPECT_EQ(ReadAll("/Audios/Beep.wav"), "new beep");
+    EXPECT_EQ(List("/Audios"), (Names{"Beep.wav", "a%2Fb.mid"}));
+}
+
+TEST_F(PhoneFsTest, RenamesThePhoneCannotMakeAreRefused) {
+    uint64_t handle = 0;
+    ASSERT_EQ(fs.Create("/Audios/Open.mid", O_WRONLY | O_CREAT, &handle), 0);
+    uint64_t reading = 0;
+    ASSERT_EQ(fs.Open("/Images/Beach.jpg", O_RDONLY, &reading), 0);
+    List("/Java");
+    int requests = phone.Requests();
+    struct Case {
+        std::string from, to;
+        int expected;
+    } cases[] = {
+        {"/Audios/Beep.wav", "/Videos/Beep.wav", -EXDEV},
+        {"/Audios/Beep.wav", "/Custom/SMS Tone 2.mid", -EXDEV},  // mv then writes the tone
+        {"/Audios/Beep.wav", "/Java/Beep.jar", -EXDEV},          // mv then installs it
+        {"/Custom/SMS Tone 1.mid", "/Audios/Tone.mid", -EPERM},
+        {"/Custom/SMS Tone 1.mid", "/Custom/SMS Tone 2.mid", -EPERM},
+        {"/Java/00 Snake.jad", "/Java/00 Other.jad", -EPERM},
+        {"/Images/.thumbnails/Beach.jpg.jpg", "/Images/Thumb.jpg", -EPERM},
+        {"/Images/Beach.jpg", "/Images/.thumbnails/Beach.jpg", -EPERM},
+        {"/Audios/Beep.wav", "/Audios", -EPERM},
+        {"/Audios/None.wav", "/Audios/Some.wav", -ENOENT},
+        {"/Audios/Open.mid", "/Audios/Shut.mid", -EBUSY},  // not on the phone before its close
+        {"/Images/Beach.jpg", "/Images/Shore.jpg", -EBUSY},
+        {"/Audios/Beep.wav", "/Audios/\xE6\x97\xA5.wav", -EINVAL},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fs.Rename(c.from, c.to), c.expected) << c.from;
+    fs.Release(handle);
+    fs.Release(reading);
+    EXPECT_EQ(phone.Requests(), requests) << "a refused rename sent something";
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep");
+    EXPECT_EQ(phone.Stored("Images", "Beach.jpg"), "picture");
+}
+
+// A failed upload leaves the old name as it was, and nothing under the new one; a failed
+// deletion after a good upload leaves both names, and says so.
+TEST_F(PhoneFsTest, ARenameThatFailsHalfWaySaysSo) {
+    std::vector<std::string> said;
+    MountSettings settings;
+    settings.log = [&](const std::string& text) { said.push_back(text); };
+    PhoneFs logged{gate, settings};
+
+    phone.RefuseUploads(LinkResult::Refused, true);
+    EXPECT_EQ(logged.Rename("/Audios/Beep.wav", "/Audios/Bell.wav"), -EIO);
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep");
+    EXPECT_FALSE(phone.Holds("Audios", "Bell.wav"));
+    phone.RefuseOverwrites();
+    phone.RefuseUploads(LinkResult::Ok);
+    EXPECT_EQ(logged.Rename("/Audios/Beep.wav", "/Audios/a%2Fb.mid"), -EIO);
+    EXPECT_EQ(phone.Stored("Audios", "a/b.mid"), "slash");  // what it held stays
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep");
+
+    phone.RefuseDeletes(LinkResult::Refused);
+    said.clear();
+    EXPECT_EQ(logged.Rename("/Audios/Beep.wav", "/Audios/Bell.wav"), -EIO);
+    EXPECT_EQ(phone.Stored("Audios", "Bell.wav"), "beep");
+    EXPECT_EQ(phone.Stored("Audios", "Beep.wav"), "beep");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Beep.wav could not be removed"), std::string::npos) << said[0];
+    std::vector<std::string> names;
+    ASSERT_EQ(logged.ReadDirectory("/Audios", &names), 0);
+    EXPECT_EQ(names, (Names{"Beep.wav", "Bell.wav", "a%2Fb.mid"}));
+}
+
+namespace {
+
+const std::string kMidi("MThd\0\0\0\6", 8);
+const std::string kWav = std::string("RIFF\x24\0\0\0WAVEfmt ", 16);
+
+std::string JarBytes(const JarEntries& entries) {
+    char path[] = "/tmp/zorvak-mount-test-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return "";
+    close(fd);
+    std::string jar;
+    if (WriteJar(path, entries)) {
+        std::ifstream in(path, std::ios::binary);
+        jar.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    unlink(path);
+    return jar;
+}
+
+}  // namespace
+
+// A tone takes a sound of its own type only; the phone is not asked about anything else.
+TEST_F(PhoneFsTest, AToneIsReplacedOnlyBySoundOfItsType) {
+    struct Case {
+        std::string path, phoneName, content;
+        int expected;
+        std::string said;
+    } cases[] = {
+        {"/Custom/SMS Tone 2.mid", "../MessageTone/Message2.mid", kMidi, 0, ""},
+        {"/Custom/SMS Tone 2.mid", "../MessageTone/Message2.mid", kWav, -EINVAL,
+         "the tone is MIDI, the file is WAV"},
+        {"/Custom/Camera Shutter 1.wav", "../CamTone/shutter01.wav", kWav, 0, ""},
+        {"/Custom/Camera Shutter 1.wav", "../CamTone/shutter01.wav", kMidi, -EINVAL,
+         "the tone is WAV, the file is MIDI"},
+        {"/Custom/Flip Tone 1.mid", "../FlipTone/fliptone1.mid", "just text", -EINVAL,
+         "the tone is MIDI, the file is of no known sound type"},
+        {"/Custom/Flip Tone 1.mid", "../FlipTone/fliptone1.mid", "", -EINVAL,
+         "the tone is MIDI, the file is of no known sound type"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> said;
+        MountSettings settings;
+        settings.log = [&](const std::string& text) { said.push_back(text); };
+        PhoneFs checked{gate, settings};
+        phone.Store("Audios", c.phoneName, "before");
+        int requests = phone.Requests();
+        EXPECT_EQ(WriteAll(c.path, c.content, checked), c.expected) << c.path;
+        std::string stored = phone.Stored("Audios", c.phoneName);
+        if (c.expected == 0) {
+            EXPECT_EQ(stored, c.content) << c.path;
+            continue;
+        }
+        EXPECT_EQ(stored, "before") << c.path;
+        EXPECT_EQ(phone.Requests(), requests) << c.path << ": something was sent";
+        ASSERT_EQ(said.size(), 1u) << c.path;
+        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    }
+}
+
+TEST_F(PhoneFsTest, ForceLetsAToneOfAnotherTypeIn) {
+    MountSettings settings;
+    settings.force = true;
+    PhoneFs forced{gate, settings};
+    EXPECT_EQ(WriteAll("/Custom/SMS Tone 2.mid", kWav, forced), 0);
+    EXPECT_EQ(phone.Stored("Audios", "../MessageTone/Message2.mid"), kWav);
+    EXPECT_EQ(WriteAll("/Custom/SMS Tone 2.mid", "", forced), -EIO);  // still no empty file
+}
+
+// Bytes that are no ZIP archive are no application: nothing is sent. A real archive without
+// a manifest installs, without a descriptor, as before.
+TEST_F(PhoneFsTest, OnlyAZipArchiveInstallsAsAJar) {
+    List("/Java");
+    int requests = phone.Requests();
+    EXPECT_EQ(WriteAll("/Java/Notes.jar", "not a jar at all"), -EINVAL);
+    EXPECT_EQ(WriteAll("/Java/00 Snake.jar", "not a jar either"), -EINVAL);
+    EXPECT_EQ(phone.Requests(), requests) << "something was sent";
+    EXPECT_EQ(phone.Stored("Java", "00.jar"), "jar");
+    EXPECT_EQ(List("/Java"), (Names{"00 Snake.jad", "00 Snake.jar"}));
+
+    std::string bare = JarBytes({{"Game.class", "\xCA\xFE\xBA\xBE"}});
+    ASSERT_FALSE(bare.empty());
+    EXPECT_EQ(WriteAll("/Java/Bare.jar", bare), 0);
+    EXPECT_EQ(phone.Stored("Java", "01.jar"), bare);
+    EXPECT_FALSE(phone.Holds("Java", "01.jad"));
 }
