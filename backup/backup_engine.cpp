@@ -192,7 +192,8 @@ class BackupRun {
     }
 
     // The files of dir that no phone file of this run stands for: gone from the phone.
-    void SettleGone(const std::string& folder, const fs::path& dir,
+    // prefix: where dir's files are inside the phone folder ("Thumbnails/").
+    void SettleGone(const std::string& folder, const std::string& prefix, const fs::path& dir,
                     const std::set<fs::path>& wanted) {
         std::vector<fs::path> gone;
         for (const fs::path& file : FilesIn(dir, nullptr)) {
@@ -201,7 +202,7 @@ class BackupRun {
         observer_.Planned(gone.size());
         for (const fs::path& file : gone) {
             std::optional<std::string> phoneName = PhoneNameFromLocal(file.filename().string());
-            Settle({folder, phoneName.value_or(""), file}, State::Gone, nullptr);
+            Settle({folder, phoneName ? prefix + *phoneName : "", file}, State::Gone, nullptr);
         }
     }
 
@@ -255,7 +256,7 @@ class BackupRun {
             Fetch(file, false);
             written_.Wrote(file.local);
         }
-        if (whole && !Stopped()) SettleGone(folder, dir, wanted);
+        if (whole && !Stopped()) SettleGone(folder, "", dir, wanted);
         if (FolderHasThumbnails(folder)) BackUpThumbnails(folder, names, whole);
     }
 
@@ -277,7 +278,7 @@ class BackupRun {
             wanted.insert(file.local);
             Fetch(file, true);
         }
-        if (whole && !Stopped()) SettleGone(folder, dir, wanted);
+        if (whole && !Stopped()) SettleGone(folder, std::string(kThumbnails) + "/", dir, wanted);
     }
 
     // The applications of the Java folder's names, named from their descriptors. One
@@ -338,7 +339,7 @@ class BackupRun {
         FilesIn(root_ / kJavaFolder, &slots);
         for (const fs::path& slotDir : slots) {
             std::error_code error;
-            if (fs::is_directory(slotDir, error)) SettleGone(kJavaFolder, slotDir, wanted);
+            if (fs::is_directory(slotDir, error)) SettleGone(kJavaFolder, "", slotDir, wanted);
         }
     }
 
