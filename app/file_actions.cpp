@@ -20,6 +20,7 @@
 #include "transfer/drag_source.h"
 #include "transfer/drop_target.h"
 #include "transfer/progress_text.h"
+#include "transfer/transfer_dlg.h"
 
 namespace {
 
@@ -30,6 +31,14 @@ QString ShortFolderName(const QString& folder) {
     if (path == home) return QStringLiteral("~");
     if (path.startsWith(home + u'/')) return u'~' + path.mid(home.size());
     return QDir::toNativeSeparators(path);
+}
+
+// The first lines of a list too long for a message box.
+QString FirstLines(const QStringList& lines) {
+    constexpr int kShown = 10;
+    QStringList shown = lines.mid(0, kShown);
+    if (lines.size() > kShown) shown.append(QStringLiteral("..."));
+    return shown.join(u'\n');
 }
 
 // Views whose items are files on the phone that can be fetched.
@@ -55,6 +64,21 @@ FileActions::FileActions(QWidget& window, CFileListCtrl& list,
     };
     askClash = [this](const QString& path) { return AskAboutClash(&m_window, path); };
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    chooseBackupFolder = [this](QWidget*) {
+        QStringList chosen =
+            Choose(m_backupChooser, QFileDialog::Directory, tr("Back Up Phone to Folder"));
+        return chosen.isEmpty() ? QString() : chosen.first();
+    };
+    chooseRestoreFolder = [this](QWidget*) {
+        QStringList chosen =
+            Choose(m_restoreChooser, QFileDialog::Directory, tr("Restore Phone from Folder"));
+        return chosen.isEmpty() ? QString() : chosen.first();
+    };
+    tellSummary = [this](const QString& caption, const QString& text, bool failed) {
+        QMessageBox box(failed ? QMessageBox::Warning : QMessageBox::Information, caption, text,
+                        QMessageBox::Ok, &m_window);
+        box.exec();
+    };
 
     m_saveTo =
         Make(QT_TR_NOOP("&Save to..."), QKeySequence(Qt::CTRL | Qt::Key_S), &FileActions::OnSaveTo);
@@ -65,6 +89,8 @@ FileActions::FileActions(QWidget& window, CFileListCtrl& list,
     m_refresh = Make(QT_TR_NOOP("&Refresh"), QKeySequence(Qt::Key_F5), &FileActions::OnRefresh);
     m_selectAll = Make(QT_TR_NOOP("Select &all"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
     connect(m_selectAll, &QAction::triggered, &m_list, &QListWidget::selectAll);
+    m_backUp = Make(QT_TR_NOOP("Back &up Phone..."), QKeySequence(), &FileActions::OnBackUp);
+    m_restore = Make(QT_TR_NOOP("&Restore..."), QKeySequence(), &FileActions::OnRestore);
 
     // Delete and Select all act on the list only: in the port box the keys edit the text.
     for (QAction* action : {m_delete, m_selectAll}) {
@@ -77,6 +103,8 @@ FileActions::FileActions(QWidget& window, CFileListCtrl& list,
     m_menu->addActions({m_delete, m_selectAll});
     m_menu->addSeparator();
     m_menu->addAction(m_refresh);
+    m_menu->addSeparator();
+    m_menu->addActions({m_backUp, m_restore});
     // Actions reach their shortcuts through a widget of the window; the list's own context
     // menu shows them in the same order.
     m_window.addActions({m_open, m_saveTo, m_upload, m_refresh});
@@ -141,13 +169,15 @@ QAction* FileActions::Make(const char* text, const QKeySequence& key, void (File
     action->setObjectName(QString::fromLatin1(text).remove(u'&'));
     // Screen readers read the name without the mnemonic's marker and with the key.
     const QString name = action->text().remove(u'&');
-    action->setToolTip(QStringLiteral("%1 (%2)").arg(name, key.toString(QKeySequence::NativeText)));
+    action->setToolTip(key.isEmpty() ? name
+                                     : QStringLiteral("%1 (%2)").arg(
+                                           name, key.toString(QKeySequence::NativeText)));
     if (slot) connect(action, &QAction::triggered, this, slot);
     return action;
 }
 
 QList<QAction*> FileActions::All() const {
-    return {m_saveTo, m_upload, m_open, m_delete, m_refresh, m_selectAll};
+    return {m_saveTo, m_upload, m_open, m_delete, m_refresh, m_selectAll, m_backUp, m_restore};
 }
 
 void FileActions::UpdateEnabled() {
@@ -161,6 +191,8 @@ void FileActions::UpdateEnabled() {
     m_selectAll->setEnabled(files);
     m_upload->setEnabled(files && m_dropHandler && m_dropHandler());
     m_refresh->setEnabled(connected && category != None);
+    m_backUp->setEnabled(connected);
+    m_restore->setEnabled(connected);
 }
 
 void FileActions::Tell(const QString& caption, const QString& text) {
@@ -365,4 +397,60 @@ void FileActions::OnRefresh() {
     if (!m_refresh->isEnabled()) return;
     m_list.ShowCategory(m_list.GetCategory());
     UpdateEnabled();
+}
+
+void FileActions::OnBackUp() {
+    RunWholePhone(false);
+}
+
+void FileActions::OnRestore() {
+    RunWholePhone(true);
+}
+
+void FileActions::RunWholePhone(bool restore) {
+    UpdateEnabled();
+    if (!(restore ? m_restore : m_backUp)->isEnabled()) return;
+    QString folder = restore ? chooseRestoreFolder(&m_window) : chooseBackupFolder(&m_window);
+    if (folder.isEmpty()) return;
+    backup::Tally tally;
+    QStringList failures;
+    {
+        LoaderPause paused(m_list);
+        CTransferDlg dialog(
+            m_list.Session(),
+            restore ? CTransferDlg::WholePhone::Restore : CTransferDlg::WholePhone::BackUp, folder,
+            &m_window);
+        dialog.DeferFailureReport();
+        dialog.DoModal();
+        tally = dialog.WholePhoneTally();
+        failures = dialog.BatchProblems() + dialog.FailedFiles();
+    }
+    const QString where = ShortFolderName(folder);
+    QString text =
+        restore ? DescribeOutcome(tr("Restored", "the verb of \"Restored 3 files to the phone\""),
+                                  tally.sent, tr("the phone from %1").arg(where), 0) +
+                      tr(": %1 already on the phone, %2 failed.")
+                          .arg(tally.alreadyThere)
+                          .arg(tally.failed)
+                : DescribeOutcome(tr("Backed up", "the verb of \"Backed up 3 files to ~/phone\""),
+                                  tally.backedUp(), where, 0) +
+                      tr(": %1 new, %2 updated, %3 unchanged, %4 gone, %5 failed.")
+                          .arg(tally.added)
+                          .arg(tally.updated)
+                          .arg(tally.unchanged)
+                          .arg(tally.gone)
+                          .arg(tally.failed);
+    if (tally.cancelled) text += u' ' + tr("Cancelled after the file under way.");
+    if (!restore && !tally.complete) {
+        text += u' ' + tr("The backup is incomplete; its manifest.json says what is missing.");
+    }
+    if (!failures.isEmpty()) text += QStringLiteral("\n\n") + FirstLines(failures);
+    if (tally.phoneStopped) {
+        // The window says that the phone stopped, with what the batch could not finish.
+        m_list.ReportPhoneStopped(text);
+        return;
+    }
+    tellSummary(restore ? tr("Restore Phone") : tr("Back Up Phone"), text,
+                tally.failed > 0 || tally.cancelled);
+    if (restore) OnRefresh();
 }

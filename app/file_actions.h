@@ -1,6 +1,7 @@
 // The window's file commands as actions with shortcuts: Save to..., Upload..., Open, Delete,
-// Refresh and Select all. They sit in the file list's context menu and in the window's Files
-// menu, so everything a drag or the mouse does can be done from the keyboard.
+// Refresh and Select all, and Back up Phone... and Restore... for the whole phone. They sit in the
+// file list's context menu and in the window's Files menu, so everything a drag or the mouse does
+// can be done from the keyboard.
 //
 // GUI thread only. The commands run the modal transfer dialog or the list's own commands,
 // which take their locks themselves; none is held here. The choosers and the opener are
@@ -42,6 +43,8 @@ class FileActions : public QObject {
     QAction* Delete() const { return m_delete; }
     QAction* Refresh() const { return m_refresh; }
     QAction* SelectAll() const { return m_selectAll; }
+    QAction* BackUp() const { return m_backUp; }
+    QAction* Restore() const { return m_restore; }
     QList<QAction*> All() const;
     // The Files menu, holding every action.
     QMenu* Menu() const { return m_menu; }
@@ -55,6 +58,11 @@ class FileActions : public QObject {
     std::function<QStringList(QWidget*)> chooseFiles;
     ClashQuestion askClash;
     std::function<bool(const QUrl&)> openUrl;
+    // The backup folder to write or to restore from: "" when cancelled.
+    std::function<QString(QWidget*)> chooseBackupFolder;
+    std::function<QString(QWidget*)> chooseRestoreFolder;
+    // The message box that ends a backup or restore. failed: any file or part failed.
+    std::function<void(const QString& caption, const QString& text, bool failed)> tellSummary;
 
   signals:
     // A file fetched by Open has been handed to the desktop.
@@ -70,6 +78,10 @@ class FileActions : public QObject {
     void OnOpen();
     void OnDelete();
     void OnRefresh();
+    void OnBackUp();
+    void OnRestore();
+    // Backs the phone up into, or restores it from, a folder the user chooses.
+    void RunWholePhone(bool restore);
     void Tell(const QString& caption, const QString& text);
     // Custom: the selected tone's row, or -1 after saying that one tone must be selected.
     int ToneToReplace();
@@ -98,7 +110,11 @@ class FileActions : public QObject {
     QAction* m_delete = nullptr;
     QAction* m_refresh = nullptr;
     QAction* m_selectAll = nullptr;
+    QAction* m_backUp = nullptr;
+    QAction* m_restore = nullptr;
     std::unique_ptr<QTemporaryDir> m_openFolder;  // private; removed with the window
     QFileDialog* m_folderChooser = nullptr;       // children of the window
     QFileDialog* m_filesChooser = nullptr;
+    QFileDialog* m_backupChooser = nullptr;
+    QFileDialog* m_restoreChooser = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "cli/batch.h"
 #include "cli/interrupt.h"
@@ -191,7 +192,23 @@ int RunPut(Session& session) {
 int RunRemove(Session& session) {
     const std::string& folder = session.call().folder;
     BatchReport report(session, folder);
-    for (const WantedName& name : ResolveNames(session, folder, session.call().operands, &report)) {
+    std::vector<WantedName> names = ResolveNames(session, folder, session.call().operands, &report);
+    if (session.call().dryRun) {
+        // The listing tells what a delete would find; nothing is deleted.
+        std::string problem;
+        std::vector<std::string> listed = session.List(folder, &problem);
+        if (!problem.empty()) report.FailedBatch(problem);
+        std::set<std::string> there(listed.begin(), listed.end());
+        for (const WantedName& name : names) {
+            if (there.count(name.phoneName)) {
+                report.WouldDo(name.phoneName, "", "would delete");
+            } else if (problem.empty()) {
+                report.Failed(name.phoneName, "", DescribeLinkResult(LinkResult::NotFound));
+            }
+        }
+        return report.Finish();
+    }
+    for (const WantedName& name : names) {
         LinkResult result = session.link().Delete(folder, name.phoneName);
         if (result == LinkResult::Ok) {
             report.Done(name.phoneName, "", 0);

@@ -21,10 +21,10 @@ constexpr const char* kFooter =
   get FOLDER NAME... [DEST]     DEST a file, or a folder for several; - is stdout
   put [-f] FOLDER FILE NAME     or: put FOLDER FILE... (two only with --each),
                                 put FOLDER - --name NAME
-  rm FOLDER NAME...             names or patterns
+  rm [-n] FOLDER NAME...        names or patterns; -n lists them and deletes nothing
   pull [-f] FOLDER [DIR]        DIR defaults to a folder named after FOLDER
-  backup [-f] DIR               a folder to browse
-  restore [-f] DIR              a folder made by backup
+  backup [--skip-existing] DIR  a folder to browse, with its manifest.json
+  restore [-f] [-n] DIR         a folder made by backup; -n lists and sends nothing
   java-ls                       no arguments
   java-install [-f] [--slot N] FILE...  a .jar, with its .jad or .mf if given
   java-rm SLOT                  0 to 63
@@ -182,6 +182,7 @@ struct Parser {
         CLI::App* rm = Command("rm", "delete files (names or patterns)");
         AddFolder(rm);
         rm->add_option("NAME", call->operands, "names or patterns")->required();
+        rm->add_flag("-n,--dry-run", call->dryRun, "list what would be deleted; delete nothing");
 
         CLI::App* pull = Command("pull", "download every file of a folder",
                                  "DIR defaults to a folder named after FOLDER; files already in "
@@ -193,19 +194,30 @@ struct Parser {
         CLI::App* backup = Command(
             "backup", "take everything off the phone into a folder",
             "DIR gets Audios/, Images/ and Videos/ (with their Thumbnails/), Java/NN Name/ "
-            "(each slot's files under their phone names) and Custom tones/. Files already in "
-            "DIR are kept unless --force.");
+            "(each slot's files under their phone names) and Custom tones/, and last "
+            "manifest.json: the phone, the time and every file with its size, SHA-256 and "
+            "state. A backup into a folder that holds one already fetches every file again: "
+            "changed files are replaced, unchanged ones left as they are, files gone from the "
+            "phone kept and listed as gone.");
         backup->add_option("DIR", call->dest, "the backup folder")->required();
-        backup->add_flag("-f,--force", call->force, "replace files already in DIR");
+        backup->add_flag("-f,--force", call->force, "the default: fetch and compare every file");
+        backup
+            ->add_flag("--skip-existing", call->skipExisting,
+                       "keep files already in DIR by name, without fetching them")
+            ->excludes("--force");
 
         CLI::App* restore = Command(
             "restore", "put a backup back onto the phone",
             "Files go into their folders, Java applications into their own slots, custom tones "
             "onto their tones. Nothing on the phone is overwritten without --force; a slot "
             "holding another application is a failure. Files that are no part of a backup "
-            "are left alone and reported.");
+            "are left alone and reported. Each file is checked against the manifest first: "
+            "one that differs from the backup is named and not sent unless --force.");
         restore->add_option("DIR", call->dest, "the backup folder")->required();
-        restore->add_flag("-f,--force", call->force, "overwrite files and slots on the phone");
+        restore->add_flag("-f,--force", call->force,
+                          "overwrite files and slots on the phone; send files that differ from "
+                          "the manifest");
+        restore->add_flag("-n,--dry-run", call->dryRun, "list what would be sent; send nothing");
 
         Command("java-ls", "list installed Java applications: SLOT<TAB>NAME");
         CLI::App* install = Command("java-install", "install a Java application",

@@ -21,6 +21,8 @@ struct Invocation {
     bool verbose = false;
     bool json = false;
     bool force = false;
+    bool skipExisting = false;  // backup --skip-existing
+    bool dryRun = false;        // restore, rm --dry-run
     std::string command;
     std::string folder;                 // the phone folder, resolved ("Audios", ...)
     std::vector<std::string> operands;  // the command's other arguments, as typed

@@ -66,6 +66,15 @@ std::string SummaryText(int files, uint64_t bytes, double seconds, int skipped, 
     return text + ", " + std::to_string(failed) + " failed";
 }
 
+std::string SummaryText(int files, uint64_t bytes, double seconds,
+                        const std::vector<SummaryCount>& counts, int failed) {
+    std::string text = SummaryText(files, bytes, seconds, 0, failed);
+    std::string tail;
+    for (const SummaryCount& count : counts)
+        tail += std::to_string(count.count) + " " + count.text + ", ";
+    return text.insert(text.rfind(", ") + 2, tail);
+}
+
 ProgressLine::ProgressLine(std::FILE* out, bool enabled) : out_(out), enabled_(enabled) {}
 
 ProgressLine::~ProgressLine() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "link/phone_link.h"
 
@@ -40,6 +41,17 @@ std::string BatchTimeLeft(const BatchState& batch, uint64_t done, uint64_t total
 // The line a batch ends with: "4 files, 39.1 KB in 0:02, 1 skipped, 0 failed" (skipped only
 // when any were).
 std::string SummaryText(int files, uint64_t bytes, double seconds, int skipped, int failed);
+
+// One count a batch tells in its summary in place of "skipped" ("3 new"); key names it in
+// --json.
+struct SummaryCount {
+    std::string key;
+    std::string text;
+    int count = 0;
+};
+// "42 files, 1.2 MB in 0:03, 3 new, 1 updated, 0 failed".
+std::string SummaryText(int files, uint64_t bytes, double seconds,
+                        const std::vector<SummaryCount>& counts, int failed);
 
 class ProgressLine {
   public:

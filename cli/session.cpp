@@ -105,23 +105,40 @@ void BatchReport::Add(Entry entry) {
     entries_.push_back(std::move(entry));
 }
 
-void BatchReport::Done(const std::string& phoneName, const std::string& local, uint64_t bytes) {
-    Add({folder_, phoneName, local, "done", "", bytes});
+void BatchReport::Done(const std::string& phoneName, const std::string& local, uint64_t bytes,
+                       const std::string& state) {
+    Add({folder_, phoneName, local, "done", "", state, bytes});
 }
 
 void BatchReport::Skipped(const std::string& phoneName, const std::string& local,
-                          const std::string& why, bool note) {
+                          const std::string& why, bool note, const std::string& state) {
     if (note && !quiet_) {
         std::cerr << "zorvak-cli: " << Shown(folder_, phoneName) << ": " << why << "\n";
     }
-    Add({folder_, phoneName, local, "skipped", why});
+    Add({folder_, phoneName, local, "skipped", why, state});
+}
+
+void BatchReport::WouldDo(const std::string& phoneName, const std::string& local,
+                          const std::string& what) {
+    if (!json_) {
+        progress_.Clear();
+        std::cout << what << " " << Shown(folder_, phoneName)
+                  << (local.empty() ? "" : " from " + local) << "\n";
+    }
+    Add({folder_, phoneName, local, what, "", ""});
+}
+
+void BatchReport::Note(const std::string& what) {
+    if (quiet_) return;
+    progress_.Clear();
+    std::cerr << "zorvak-cli: " << what << "\n";
 }
 
 void BatchReport::Failed(const std::string& phoneName, const std::string& local,
                          const std::string& why) {
     Fail(Shown(folder_, phoneName) + ": " + why);
     ++failed_;
-    Add({folder_, phoneName, local, "failed", why});
+    Add({folder_, phoneName, local, "failed", why, ""});
 }
 
 void BatchReport::FailedBatch(const std::string& why) {
@@ -151,7 +168,10 @@ int BatchReport::Finish() {
     Tally tally = Count();
     if (summary_ && !quiet_) {
         std::cerr << "zorvak-cli: "
-                  << SummaryText(tally.done, tally.bytes, seconds, tally.skipped, failed_) << "\n";
+                  << (counts_.empty()
+                          ? SummaryText(tally.done, tally.bytes, seconds, tally.skipped, failed_)
+                          : SummaryText(tally.done, tally.bytes, seconds, counts_, failed_))
+                  << "\n";
     }
     if (json_) {
         nlohmann::json files = nlohmann::json::array();
@@ -161,6 +181,7 @@ int BatchReport::Finish() {
                                    {"local", entry.local},
                                    {"result", entry.result}};
             if (!entry.error.empty()) file["error"] = entry.error;
+            if (!entry.state.empty()) file["state"] = entry.state;
             files.push_back(std::move(file));
         }
         nlohmann::json result = {
@@ -171,6 +192,7 @@ int BatchReport::Finish() {
                                  {"seconds", std::round(seconds * 10) / 10},
                                  {"skipped", tally.skipped},
                                  {"failed", failed_}};
+            for (const SummaryCount& count : counts_) result["summary"][count.key] = count.count;
         }
         std::cout << result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }

@@ -64,10 +64,18 @@ class BatchReport {
     // The phone folder of the entries that follow.
     void SetFolder(std::string folder) { folder_ = std::move(folder); }
 
-    void Done(const std::string& phoneName, const std::string& local, uint64_t bytes);
+    // state: what became of the file in a batch that tells ("new", "unchanged"); "" for none.
+    void Done(const std::string& phoneName, const std::string& local, uint64_t bytes,
+              const std::string& state = "");
     // A file left alone on purpose (already there); a note on stderr unless quiet is given.
     void Skipped(const std::string& phoneName, const std::string& local, const std::string& why,
-                 bool note);
+                 bool note, const std::string& state = "");
+    // A dry run's file: what would be done ("would send") on a line of stdout, or in --json.
+    void WouldDo(const std::string& phoneName, const std::string& local, const std::string& what);
+    // A line on stderr that is no failure, unless quiet is given.
+    void Note(const std::string& what);
+    // The summary tells these counts in place of "skipped", and --json's "summary" holds them.
+    void CountInSummary(std::vector<SummaryCount> counts) { counts_ = std::move(counts); }
     void Failed(const std::string& phoneName, const std::string& local, const std::string& why);
     // A failure of the batch as a whole (a pattern that matched nothing, a broken listing).
     void FailedBatch(const std::string& why);
@@ -81,7 +89,7 @@ class BatchReport {
 
   private:
     struct Entry {
-        std::string folder, phoneName, local, result, error;
+        std::string folder, phoneName, local, result, error, state;
         uint64_t bytes = 0;
     };
     void Add(Entry entry);
@@ -99,6 +107,7 @@ class BatchReport {
     std::string folder_;
     std::vector<Entry> entries_;
     std::vector<std::string> batchErrors_;
+    std::vector<SummaryCount> counts_;
     int failed_ = 0;
 };
 

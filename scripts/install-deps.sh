@@ -9,7 +9,7 @@ packages=(
     libdevil-dev libjpeg-dev libminizip-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils python3 python3-pil
-    libcli11-dev nlohmann-json3-dev help2man
+    libcli11-dev nlohmann-json3-dev nettle-dev help2man
     appstream desktop-file-utils dpkg-dev man-db lintian
     libfuse3-dev fuse3 rsync
     libsystemd-dev dbus-daemon python3-dbus python3-gi

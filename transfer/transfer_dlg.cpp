@@ -42,6 +42,15 @@ CTransferDlg::CTransferDlg(PhoneSession& session, CDropFileList* names, QWidget*
     }
 }
 
+CTransferDlg::CTransferDlg(PhoneSession& session, WholePhone batch, const QString& folder,
+                           QWidget* parent)
+    : QDialog(parent), m_session(session), m_ui(new Ui::TransferDialog) {
+    m_ui->setupUi(this);
+    MakeRoomForTitle(*this);
+    m_job.download = batch == WholePhone::BackUp;
+    m_job.wholePhoneFolder = folder;
+}
+
 // The worker (declared last) is joined before the form goes.
 CTransferDlg::~CTransferDlg() = default;
 

@@ -43,6 +43,9 @@ class CTransferDlg : public QDialog {
                  std::optional<int> javaSlot, QWidget* parent);
     // Download into the paths of names (read as the dialog is made).
     CTransferDlg(PhoneSession& session, CDropFileList* names, QWidget* parent);
+    // The whole phone backed up into folder, or restored from it.
+    enum class WholePhone { BackUp, Restore };
+    CTransferDlg(PhoneSession& session, WholePhone batch, const QString& folder, QWidget* parent);
     ~CTransferDlg() override;
 
     // The phone folder of every file ("Audios", "Images", "Videos" or "Java"); a literal.
@@ -68,6 +71,13 @@ class CTransferDlg : public QDialog {
     const QStringList& FailedFiles() const;
     // After an upload: the files the phone took whole.
     int Arrived() const { return m_worker ? m_worker->Arrived() : 0; }
+    // After a whole-phone batch: what it did, and the failures that were no file's.
+    backup::Tally WholePhoneTally() const {
+        return m_worker ? m_worker->WholePhoneTally() : backup::Tally{};
+    }
+    QStringList BatchProblems() const {
+        return m_worker ? m_worker->BatchProblems() : QStringList();
+    }
     // After a download: whether path i of the name list was written whole.
     bool Downloaded(int i) const { return m_worker && m_worker->Downloaded(i); }
     // After DoModal: the phone stopped answering and the batch ended there. DoModal then

@@ -22,6 +22,57 @@ QString LastComponent(const QString& path) {
 
 }  // namespace
 
+// The engine's files as the dialog shows them: its count grows folder by folder, and each file
+// waits for the dialog to show it, as the other batches do.
+class WholePhoneObserver : public backup::Observer {
+  public:
+    explicit WholePhoneObserver(TransferWorker& worker) : worker_(worker) {}
+
+    void Planned(size_t files) override {
+        planned_ += static_cast<int>(files);
+        worker_.m_fileCount = planned_;
+    }
+    void Started(const backup::FileRef& file) override {
+        worker_.ShowFile(QString::fromStdString(file.local.filename().string()), settled_,
+                         std::max(planned_, settled_ + 1));
+    }
+    void Bytes(uint64_t done, uint64_t total) override { worker_.ShowBytes(done, total); }
+    void Settled(const backup::FileOutcome& outcome) override {
+        Next();
+        worker_.m_fetched += outcome.bytes;
+        if (outcome.state == backup::State::Failed) {
+            worker_.m_failed.append(QString::fromStdString(outcome.file.local.string()));
+        }
+        if (outcome.state == backup::State::Sent) {
+            ++worker_.m_arrived;
+            // The phone makes a new thumbnail for a picture sent to it.
+            worker_.m_session.Thumbnails().Forget(
+                outcome.file.folder.c_str(), QByteArray::fromStdString(outcome.file.phoneName));
+        }
+    }
+    void PassedOver() override { Next(); }
+    void Problem(const std::string& why) override {
+        worker_.m_problems.append(QString::fromStdString(why));
+    }
+    bool CancelRequested() override { return worker_.m_cancel.load(); }
+
+  private:
+    void Next() { ++settled_; }
+
+    TransferWorker& worker_;
+    int settled_ = 0;
+    int planned_ = 0;
+};
+
+void TransferWorker::WholePhoneBatch() {
+    WholePhoneObserver observer(*this);
+    backup::PhoneAccess phone{m_link, m_session.LockLG(), true};
+    std::filesystem::path root = QFile::encodeName(m_job.wholePhoneFolder).toStdString();
+    m_tally = m_job.download ? backup::BackUp(phone, root, {}, observer)
+                             : backup::Restore(phone, root, {}, observer);
+    m_phoneStopped = m_tally.phoneStopped;
+}
+
 TransferWorker::TransferWorker(PhoneSession& session, TransferJob job)
     : m_session(session), m_link(session.Link()), m_job(std::move(job)) {
     qRegisterMetaType<TransferProgress>();
@@ -62,7 +113,9 @@ void TransferWorker::Run() {
     m_batchStart = std::chrono::steady_clock::now();
     {
         platform::NamedLock thumb(m_session.LockThumb());
-        if (m_job.download) {
+        if (!m_job.wholePhoneFolder.isEmpty()) {
+            WholePhoneBatch();
+        } else if (m_job.download) {
             DownloadBatch();
         } else {
             UploadBatch();
@@ -117,7 +170,7 @@ void TransferWorker::ShowBytes(uint64_t done, uint64_t total) {
 
 void TransferWorker::FillBatch(uint64_t done, uint64_t total, TransferProgress* progress) const {
     using namespace std::chrono;
-    if (m_job.download) {
+    if (m_job.download || !m_job.wholePhoneFolder.isEmpty()) {
         progress->batchDone = m_fetched + done;
         progress->batchTotal = m_fetched + total;
         progress->batchTotalKnown = total > 0 && m_fileIndex + 1 >= m_fileCount;

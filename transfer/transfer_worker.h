@@ -1,6 +1,6 @@
 // One batch of transfers between the desktop and the phone, copied file by file on a thread the
-// worker owns: UploadWorker (local files to a phone folder or a Java slot) or DownloadWorker
-// (phone files to local paths).
+// worker owns: local files to a phone folder or a Java slot, phone files to local paths, or the
+// whole phone backed up into or restored from a folder (backup/backup_engine.h).
 //
 // A TransferWorker has no widgets. The transfer dialog owns it: it starts it, shows its
 // signals, asks it to cancel and joins it. Progress reaches the dialog only through the
@@ -26,6 +26,8 @@
 #include <optional>
 #include <thread>
 
+#include "backup/backup_engine.h"
+
 class JavaInstallSeen;
 class PhoneLink;
 class PhoneSession;
@@ -45,6 +47,8 @@ struct TransferJob {
     // Download: the phone name of each path. Upload to a folder: the name each file takes on
     // the phone (missing or empty: the file's own).
     QList<QByteArray> phoneNames;
+    // The whole phone: backed up into this folder (download) or restored from it (upload).
+    QString wholePhoneFolder;
 };
 
 // Where the file under way stands.
@@ -90,6 +94,9 @@ class TransferWorker : public QObject {
     bool PhoneStopped() const { return m_phoneStopped; }
     // After an upload's Finished: the files the phone took whole.
     int Arrived() const { return m_arrived; }
+    // After a whole-phone batch's Finished: what it did, and the failures that were no file's.
+    const backup::Tally& WholePhoneTally() const { return m_tally; }
+    const QStringList& BatchProblems() const { return m_problems; }
 
   signals:
     // File index of count starts; name as the dialog shows it.
@@ -100,9 +107,11 @@ class TransferWorker : public QObject {
     void Finished();
 
   private:
+    friend class WholePhoneObserver;
     void Run();
     void UploadBatch();
     void DownloadBatch();
+    void WholePhoneBatch();
     // The slot files made from the JAR's manifest, then the index reset.
     void FinishJavaInstall(const JavaInstallSeen& seen, int slot);
     // Emits FileStarted and waits for FileShown.
@@ -130,6 +139,8 @@ class TransferWorker : public QObject {
     QList<bool> m_downloaded;
     bool m_phoneStopped = false;
     int m_arrived = 0;
+    backup::Tally m_tally;
+    QStringList m_problems;
     // The run's own: where the batch stands.
     int m_fileIndex = 0;
     int m_fileCount = 1;

@@ -184,6 +184,8 @@ class FileActionsTest : public QObject {
         QTest::newRow("delete") << "Delete" << QKeySequence(Qt::Key_Delete);
         QTest::newRow("refresh") << "Refresh" << QKeySequence(Qt::Key_F5);
         QTest::newRow("select all") << "Select all" << QKeySequence(Qt::CTRL | Qt::Key_A);
+        QTest::newRow("back up") << "Back up Phone..." << QKeySequence();
+        QTest::newRow("restore") << "Restore..." << QKeySequence();
     }
     void everyActionIsNamedInTheMenusAndHasItsKey() {
         QFETCH(QString, name);
@@ -375,6 +377,45 @@ class FileActionsTest : public QObject {
         // Another view: the status is about that view again.
         m_dialog->FileList()->ShowCategory(Audios);
         QVERIFY2(!m_dialog->StatusText().contains("Uploaded"), qPrintable(m_dialog->StatusText()));
+    }
+
+    // The whole phone into a folder through the transfer window; a second backup after a
+    // picture changed replaces only that one, and each run ends with what it did.
+    void backUpPhoneWritesEveryFileAndSaysWhatItDid() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        FileActions* actions = m_dialog->Actions();
+        const QString folder = m_local->filePath("phone");
+        actions->chooseBackupFolder = [&folder](QWidget*) { return folder; };
+        QStringList summaries;
+        QList<bool> failed;
+        actions->tellSummary = [&](const QString& caption, const QString& text, bool anyFailed) {
+            QCOMPARE(caption, QString("Back Up Phone"));
+            summaries.append(text);
+            failed.append(anyFailed);
+        };
+        int shown = 0;
+        m_dialog->FileList()->Session().SetTransferObserver([&shown](CTransferDlg&) { ++shown; });
+        QVERIFY(actions->BackUp()->isEnabled());
+        actions->BackUp()->trigger();
+        QCOMPARE(summaries.size(), 1);
+        QCOMPARE(summaries[0], "Backed up 4 files to " + QDir::toNativeSeparators(folder) +
+                                   ": 4 new, 0 updated, 0 unchanged, 0 gone, 0 failed.");
+        QCOMPARE(failed[0], false);
+        QVERIFY(shown >= 4);  // and the thumbnails and tones asked for, which are not there
+        QCOMPARE(Read(folder + "/Audios/ring.mid"), QByteArray("MThd-ring"));
+        QCOMPARE(Read(folder + "/Images/c.jpg"), QByteArray("jpeg-c"));
+        QVERIFY(Read(folder + "/manifest.json").contains("\"complete\": true"));
+
+        Write(Phone("Images/b.jpg"), "jpeg-b, taken again");
+        actions->BackUp()->trigger();
+        QCOMPARE(summaries.size(), 2);
+        QVERIFY2(summaries[1].endsWith(": 0 new, 1 updated, 3 unchanged, 0 gone, 0 failed."),
+                 qPrintable(summaries[1]));
+        QCOMPARE(Read(folder + "/Images/b.jpg"), QByteArray("jpeg-b, taken again"));
+        // The list goes on loading once the batch is over.
+        m_dialog->FileList()->ShowCategory(Audios);
+        QTRY_COMPARE(m_dialog->FileList()->count(), 1);
     }
 
     void saveToBesideFilesNamedLikePartialFiles() {

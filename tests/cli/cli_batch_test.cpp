@@ -459,7 +459,7 @@ TEST_F(CliBatch, GetPullBackupAndRestoreEndWithASummary) {
         {"get Audios one.mid two.wav got", "2 files, 16 B", "0 failed"},
         {"get Audios one.mid gone.mid got2", "1 file, 8 B", "1 failed"},
         {"pull Audios", "2 files, 17 B", "1 skipped, 0 failed"},
-        {"backup saved", "3 files, 25 B", "0 failed"},
+        {"backup saved", "3 files, 25 B", "3 new, 0 updated, 0 unchanged, 0 gone, 0 failed"},
         {"restore saved", "0 files, 0 B", "3 skipped, 0 failed"},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -92,6 +93,30 @@ TEST_F(CliInterrupt, SigtermDuringAnUploadKeepsThePhonesOldFile) {
     ExpectThePhoneAnswersAtOnce();
     EXPECT_EQ(Names(audios()), (std::set<std::string>{"big.bin", "old.bin"}));
     EXPECT_EQ(ReadFileBytes(audios() / "old.bin"), "the old file");
+}
+
+}  // namespace
+
+namespace {
+
+// A backup stopped by Ctrl-C keeps what it fetched, no part of the file under way, and a
+// manifest that says it is not complete.
+TEST_F(CliInterrupt, CtrlCDuringABackupLeavesAManifestThatSaysItIsIncomplete) {
+    CliChild backup({"--port", sim.path(), "backup", "bk"}, work.path());
+    ASSERT_TRUE(sim.WaitForRequest(kContinuationHex, 2));
+    backup.Signal(SIGINT);
+    CliRun run = backup.Wait();
+    EXPECT_EQ(run.status, 130) << run.err;
+    const fs::path manifest = work.path() / "bk" / "manifest.json";
+    ASSERT_TRUE(fs::exists(manifest)) << run.err;
+    nlohmann::json written = nlohmann::json::parse(ReadFileBytes(manifest));
+    EXPECT_EQ(written["complete"], false);
+    for (const auto& entry : fs::recursive_directory_iterator(work.path() / "bk")) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".zorvak", 0), std::string::npos)
+            << entry.path();
+    }
+    EXPECT_FALSE(fs::exists(work.path() / "bk" / "Audios" / "big.bin"));
+    ExpectThePhoneAnswersAtOnce();
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ expect "get " zorvak-cli --port /dev/x g
 expect "Audios " zorvak-cli ls A
 expect "Images " zorvak-cli pull I
 expect "--force " zorvak-cli restore --f
+expect "--dry-run " zorvak-cli rm --d
+expect "--skip-existing " zorvak-cli backup --s
 expect "--dest " zorvak-cli get --d
 expect "--name " zorvak-cli put Audios a.mid --n
 expect "--each " zorvak-cli put --e

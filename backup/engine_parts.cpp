@@ -1,0 +1,120 @@
+#include "backup/engine_parts.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "phone/folders.h"
+#include "platform/named_mutex.h"
+
+namespace backup {
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kMediaFolders = {kAudiosFolder, kImagesFolder, kVideosFolder};
+
+namespace {
+
+// Where a download keeps its file aside until it is whole (platform/local_file.h).
+constexpr std::string_view kAsidePrefix = ".zorvak%2D";
+
+// Holds the access's lock, when it has one, for one operation and its ping.
+class Guard {
+  public:
+    explicit Guard(PhoneAccess& phone) : phone_(phone) {
+        if (phone_.lock) lock_.emplace(phone_.lock);
+    }
+
+  private:
+    PhoneAccess& phone_;
+    std::optional<platform::NamedLock> lock_;
+};
+
+void PingAfter(PhoneAccess& phone, LinkResult result) {
+    if (phone.pingAfter && !StoppedAnswering(result)) phone.link.Ping();
+}
+
+}  // namespace
+
+std::vector<std::string> ListFolder(PhoneAccess& phone, const std::string& folder,
+                                    std::string* problem, LinkResult* result) {
+    Guard guard(phone);
+    FolderListing listing = phone.link.List(folder);
+    std::string count = std::to_string(listing.names.size());
+    *result = listing.result;
+    if (listing.result == LinkResult::Cut) {
+        *problem = "listing of " + folder + " cut after " + count +
+                   " names: the phone holds more than is kept";
+    } else if (listing.result != LinkResult::Ok) {
+        *problem = "listing of " + folder + " broken off after " + count +
+                   " names: " + DescribeLinkResult(listing.result);
+    } else {
+        problem->clear();
+    }
+    return std::move(listing.names);
+}
+
+FileDownload GetFile(PhoneAccess& phone, const std::string& folder, const std::string& name,
+                     Observer* observer) {
+    Guard guard(phone);
+    ByteProgress progress;
+    if (observer) {
+        progress = [observer](uint64_t done, uint64_t total) { observer->Bytes(done, total); };
+    }
+    FileDownload file = phone.link.Get(folder, name, progress);
+    PingAfter(phone, file.result);
+    return file;
+}
+
+LinkResult PutFile(PhoneAccess& phone, const std::string& folder, const std::string& name,
+                   const std::vector<uint8_t>& bytes, Observer& observer) {
+    Guard guard(phone);
+    LinkResult result =
+        phone.link.Put(folder, name, bytes,
+                       [&observer](uint64_t done, uint64_t total) { observer.Bytes(done, total); });
+    PingAfter(phone, result);
+    return result;
+}
+
+std::string Why(LinkResult result) {
+    std::string why = DescribeLinkResult(result);
+    if (result == LinkResult::BadName) why += " (too long, or not Latin-1)";
+    return why;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& dir, std::vector<fs::path>* others) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+        if (entry.path().filename().string().rfind(kAsidePrefix, 0) == 0) continue;
+        std::error_code statusError;
+        if (entry.is_regular_file(statusError)) {
+            files.push_back(entry.path());
+        } else if (others) {
+            others->push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    if (others) std::sort(others->begin(), others->end());
+    return files;
+}
+
+bool PrepareFolder(const fs::path& dir, std::string* why) {
+    std::error_code error;
+    if (fs::exists(dir, error) && !fs::is_directory(dir, error)) {
+        *why = dir.string() + " is a file; the files need a folder";
+        return false;
+    }
+    fs::create_directories(dir, error);
+    if (error) {
+        *why = "cannot make the folder " + dir.string() + ": " + error.message();
+        return false;
+    }
+    return true;
+}
+
+std::string FolderLabel(std::string_view name) {
+    std::string label;
+    for (unsigned char c : name) label += c == '/' || c < 0x20 || c == 0x7F ? '_' : char(c);
+    return label;
+}
+
+}  // namespace backup

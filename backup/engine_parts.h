@@ -1,0 +1,40 @@
+// What the backup and the restore share: the phone reached through PhoneAccess, the folder's
+// local files, the layout's names.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backup/backup_engine.h"
+
+namespace backup {
+
+constexpr const char* kThumbnails = "Thumbnails";
+constexpr const char* kCustomTones = "Custom tones";
+extern const std::vector<std::string> kMediaFolders;
+
+// The phone's names of folder; *problem says how a listing that did not end Ok ended ("" when
+// whole), *result the link's result.
+std::vector<std::string> ListFolder(PhoneAccess& phone, const std::string& folder,
+                                    std::string* problem, LinkResult* result);
+FileDownload GetFile(PhoneAccess& phone, const std::string& folder, const std::string& name,
+                     Observer* observer);
+LinkResult PutFile(PhoneAccess& phone, const std::string& folder, const std::string& name,
+                   const std::vector<uint8_t>& bytes, Observer& observer);
+
+// "the phone did not answer in time", with a word on names the phone cannot carry.
+std::string Why(LinkResult result);
+
+// The regular files of a folder, sorted, and its other entries in *others; the files a
+// download leaves aside while it runs are neither.
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir,
+                                           std::vector<std::filesystem::path>* others);
+
+// Creates the folder when missing; false with *why when it cannot be had.
+bool PrepareFolder(const std::filesystem::path& dir, std::string* why);
+
+// A Java application's name as part of a folder name: no '/', no control characters.
+std::string FolderLabel(std::string_view name);
+
+}  // namespace backup
