@@ -44,15 +44,10 @@ const char* StateName(State state) {
 
 namespace {
 
-struct JavaApp {
-    int slot = -1;
-    std::string name;  // from the descriptor, or the descriptor's own name
-};
-
-class BackupRun {
+class BackupRun : private RunState {
   public:
     BackupRun(PhoneAccess phone, fs::path root, const BackupOptions& options, Observer& observer)
-        : phone_(phone), root_(std::move(root)), options_(options), observer_(observer) {}
+        : RunState(observer), phone_(phone), root_(std::move(root)), options_(options) {}
 
     Tally Run() {
         manifest_.time = IsoTimeUtc(std::chrono::system_clock::now());
@@ -71,25 +66,6 @@ class BackupRun {
     }
 
   private:
-    bool Stopped() const { return tally_.phoneStopped || tally_.cancelled; }
-
-    // Whether the next file may be tried; after the first no, the run ends file by file.
-    bool GoOn() {
-        if (!Stopped() && observer_.CancelRequested()) tally_.cancelled = true;
-        return !Stopped();
-    }
-
-    void Problem(const std::string& why) {
-        ++tally_.failed;
-        observer_.Problem(why);
-    }
-
-    void NoteStop(LinkResult result) {
-        if (!StoppedAnswering(result) || tally_.phoneStopped) return;
-        tally_.phoneStopped = true;
-        Problem("the phone stopped answering; the rest was not tried");
-    }
-
     // Records the local file at path as it is now, in state.
     void Record(const FileRef& file, State state, const std::vector<uint8_t>* bytes) {
         ManifestFile entry{file.folder, file.phoneName,  RelativeName(root_, file.local), {},
@@ -281,24 +257,15 @@ class BackupRun {
         if (whole && !Stopped()) SettleGone(folder, std::string(kThumbnails) + "/", dir, wanted);
     }
 
-    // The applications of the Java folder's names, named from their descriptors. One
-    // descriptor left unanswered does not end the reading; two in a row do.
-    std::vector<JavaApp> ReadApps(const std::vector<std::string>& names) {
-        std::vector<JavaApp> apps;
-        int unansweredInARow = 0;
-        for (const std::string& entry : names) {
-            int slot = JavaSlotFromDescriptorName(entry);
-            if (slot < 0) continue;
-            FileDownload descriptor = GetFile(phone_, kJavaFolder, entry, nullptr);
-            apps.push_back({slot, descriptor.result == LinkResult::Ok
-                                      ? JavaNameFromDescriptor(descriptor.bytes.data(),
-                                                               descriptor.bytes.size(), entry)
-                                      : entry});
-            unansweredInARow = StoppedAnswering(descriptor.result) ? unansweredInARow + 1 : 0;
-            if (unansweredInARow >= 2) {
-                NoteStop(descriptor.result);
-                break;
-            }
+    // The applications of the Java folder's names, named from their descriptors; once two
+    // descriptors in a row went unanswered the run stops.
+    std::vector<InstalledJavaApp> ReadApps(const std::vector<std::string>& names) {
+        std::vector<InstalledJavaApp> apps =
+            ReadInstalledJavaApps(names, [this](const std::string& descriptor) {
+                return GetFile(phone_, kJavaFolder, descriptor, nullptr);
+            });
+        for (const InstalledJavaApp& app : apps) {
+            if (!app.asked) NoteStop(app.read);
         }
         return apps;
     }
@@ -307,10 +274,10 @@ class BackupRun {
         if (!GoOn()) return;
         bool whole = false;
         std::vector<std::string> names = List(kJavaFolder, &whole);
-        std::vector<JavaApp> apps = ReadApps(names);
+        std::vector<InstalledJavaApp> apps = ReadApps(names);
         if (Stopped()) return;
         std::set<fs::path> wanted;
-        for (const JavaApp& app : apps) {
+        for (const InstalledJavaApp& app : apps) {
             fs::path dir =
                 root_ / kJavaFolder / (SlotFileName(app.slot, " ") + FolderLabel(app.name));
             std::string why;
@@ -388,8 +355,6 @@ class BackupRun {
     PhoneAccess phone_;
     fs::path root_;
     const BackupOptions& options_;
-    Observer& observer_;
-    Tally tally_;
     Manifest manifest_;
     std::set<std::string> recorded_;
     std::set<fs::path> taken_;

@@ -34,6 +34,36 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir,
 // Creates the folder when missing; false with *why when it cannot be had.
 bool PrepareFolder(const std::filesystem::path& dir, std::string* why);
 
+// What a backup and a restore run keep alike: the tally, the observer, and whether the run may go
+// on.
+class RunState {
+  protected:
+    explicit RunState(Observer& observer) : observer_(observer) {}
+
+    bool Stopped() const { return tally_.phoneStopped || tally_.cancelled; }
+
+    // Whether the next file may be tried; after the first no, the run ends file by file.
+    bool GoOn() {
+        if (!Stopped() && observer_.CancelRequested()) tally_.cancelled = true;
+        return !Stopped();
+    }
+
+    void Problem(const std::string& why) {
+        ++tally_.failed;
+        observer_.Problem(why);
+    }
+
+    // Once the phone stopped answering the run says so, once, and tries nothing more.
+    void NoteStop(LinkResult result) {
+        if (!StoppedAnswering(result) || tally_.phoneStopped) return;
+        tally_.phoneStopped = true;
+        Problem("the phone stopped answering; the rest was not tried");
+    }
+
+    Observer& observer_;
+    Tally tally_;
+};
+
 // A Java application's name as part of a folder name: no '/', no control characters.
 std::string FolderLabel(std::string_view name);
 

@@ -27,10 +27,10 @@ int SlotOfFolder(const fs::path& dir) {
     return slot < kJavaSlotCount ? slot : -1;
 }
 
-class RestoreRun {
+class RestoreRun : private RunState {
   public:
     RestoreRun(PhoneAccess phone, fs::path root, const RestoreOptions& options, Observer& observer)
-        : phone_(phone), root_(std::move(root)), options_(options), observer_(observer) {}
+        : RunState(observer), phone_(phone), root_(std::move(root)), options_(options) {}
 
     Tally Run() {
         std::error_code error;
@@ -62,18 +62,6 @@ class RestoreRun {
     }
 
   private:
-    bool Stopped() const { return tally_.phoneStopped || tally_.cancelled; }
-
-    bool GoOn() {
-        if (!Stopped() && observer_.CancelRequested()) tally_.cancelled = true;
-        return !Stopped();
-    }
-
-    void Problem(const std::string& why) {
-        ++tally_.failed;
-        observer_.Problem(why);
-    }
-
     void Settle(const FileRef& file, State state, uint64_t moved = 0,
                 LinkResult link = LinkResult::Ok, std::string why = "", bool note = false) {
         switch (state) {
@@ -92,10 +80,7 @@ class RestoreRun {
         }
         tally_.bytes += moved;
         observer_.Settled({file, state, moved, link, std::move(why), note});
-        if (StoppedAnswering(link) && !tally_.phoneStopped) {
-            tally_.phoneStopped = true;
-            Problem("the phone stopped answering; the rest was not tried");
-        }
+        NoteStop(link);
     }
 
     // A manifest that cannot be trusted is said once; the folder's layout alone then counts.
@@ -322,8 +307,6 @@ class RestoreRun {
     PhoneAccess phone_;
     fs::path root_;
     const RestoreOptions& options_;
-    Observer& observer_;
-    Tally tally_;
     ManifestRead manifest_;
 };
 

@@ -17,26 +17,9 @@ namespace cli {
 namespace fs = std::filesystem;
 
 std::vector<JavaApp> InstalledApps(Session& session, const std::vector<std::string>& javaNames) {
-    std::vector<JavaApp> apps;
-    int unansweredInARow = 0;
-    LinkResult gone = LinkResult::Ok;
-    for (const std::string& entry : javaNames) {
-        int slot = JavaSlotFromDescriptorName(entry);
-        if (slot < 0) continue;
-        if (unansweredInARow >= 2) {
-            apps.push_back({slot, entry, entry, gone, false});
-            continue;
-        }
-        FileDownload descriptor = session.link().Get(kJavaFolder, entry);
-        std::string name =
-            descriptor.result == LinkResult::Ok
-                ? JavaNameFromDescriptor(descriptor.bytes.data(), descriptor.bytes.size(), entry)
-                : entry;
-        apps.push_back({slot, entry, name, descriptor.result});
-        unansweredInARow = StoppedAnswering(descriptor.result) ? unansweredInARow + 1 : 0;
-        gone = descriptor.result;
-    }
-    return apps;
+    return ReadInstalledJavaApps(javaNames, [&session](const std::string& descriptor) {
+        return session.link().Get(kJavaFolder, descriptor);
+    });
 }
 
 std::string UnreadNames(const std::vector<JavaApp>& apps) {

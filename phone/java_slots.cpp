@@ -11,6 +11,7 @@
 
 #include "link/phone_link.h"
 #include "phone/file_types.h"
+#include "phone/java_descriptor.h"
 
 namespace {
 
@@ -260,6 +261,31 @@ int DeleteEach(PhoneLink& link, const std::vector<std::string>& files, bool* sto
 }
 
 }  // namespace
+
+std::vector<InstalledJavaApp> ReadInstalledJavaApps(
+    const std::vector<std::string>& javaNames,
+    const std::function<FileDownload(const std::string& descriptor)>& getDescriptor) {
+    std::vector<InstalledJavaApp> apps;
+    int unansweredInARow = 0;
+    LinkResult gone = LinkResult::Ok;
+    for (const std::string& entry : javaNames) {
+        int slot = JavaSlotFromDescriptorName(entry);
+        if (slot < 0) continue;
+        if (unansweredInARow >= 2) {
+            apps.push_back({slot, entry, entry, gone, false});
+            continue;
+        }
+        FileDownload descriptor = getDescriptor(entry);
+        std::string name =
+            descriptor.result == LinkResult::Ok
+                ? JavaNameFromDescriptor(descriptor.bytes.data(), descriptor.bytes.size(), entry)
+                : entry;
+        apps.push_back({slot, entry, name, descriptor.result});
+        unansweredInARow = StoppedAnswering(descriptor.result) ? unansweredInARow + 1 : 0;
+        gone = descriptor.result;
+    }
+    return apps;
+}
 
 InstalledCopy FindInstalledCopy(PhoneLink& link, const std::vector<std::string>& names,
                                 const JavaAppId& app, int exceptSlot) {

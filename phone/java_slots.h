@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,6 +138,27 @@ std::vector<std::string> JavaIndexFiles();
 // confirmed; a missing index file is normal and not a failure. Ends at the first request left
 // unanswered, setting *stopped (when given).
 int ResetJavaIndex(PhoneLink& link, bool* stopped = nullptr);
+
+// An application a listing of the "Java" folder holds, named from its descriptor.
+struct InstalledJavaApp {
+    int slot = -1;
+    std::string descriptor;  // "NN.jad"
+    std::string name;        // from the descriptor, or the descriptor's own name
+    // How reading the descriptor ended: Ok when name came from it. A descriptor not asked
+    // for because the phone had stopped answering carries the result that stopped it.
+    LinkResult read = LinkResult::Ok;
+    bool asked = true;
+};
+
+// The applications whose descriptors the Java folder's names hold, in the listing's order,
+// named from their descriptors (an unreadable one under its own name, as the window shows it),
+// each fetched by getDescriptor; every one of them is returned. One descriptor left unanswered
+// does not end the reading: the link waits out a late reply before its next request, so the
+// next descriptor gets its own answer. Two in a row do: the phone is taken for gone and the
+// rest are not asked.
+std::vector<InstalledJavaApp> ReadInstalledJavaApps(
+    const std::vector<std::string>& javaNames,
+    const std::function<FileDownload(const std::string& descriptor)>& getDescriptor);
 
 // Where an application is installed already, and how the search ended.
 struct InstalledCopy {
