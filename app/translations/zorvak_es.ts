@@ -94,6 +94,18 @@ Use Zorvak para eliminar aplicaciones solo si el teléfono no puede hacerlo.</tr
         <source>Java application</source>
         <translation>aplicación Java</translation>
     </message>
+    <message>
+        <source>slot %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Java application, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CMainApp</name>
@@ -362,6 +374,109 @@ y luego cierre la sesión y vuelva a entrar.</translation>
         <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
         <translation>Guardado</translation>
     </message>
+    <message>
+        <source>Back Up Phone to Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Phone from Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back &amp;up Phone...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Restore...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace a Tone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the tone to replace first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select only the tone to replace.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose one file to replace %1 with.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace %1 with %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Exists</source>
+        <translation type="unfinished">El archivo existe</translation>
+    </message>
+    <message>
+        <source>%1 is already on the phone.
+Replace it, skip this file, or keep both?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation type="unfinished">&amp;Sustituir</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation type="unfinished">&amp;Omitir</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation type="unfinished">&amp;Conservar ambos</translation>
+    </message>
+    <message>
+        <source>Do the same for the other files already there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored</source>
+        <comment>the verb of &quot;Restored 3 files to the phone&quot;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the phone from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: %1 already on the phone, %2 failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backed up</source>
+        <comment>the verb of &quot;Backed up 3 files to ~/phone&quot;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: %1 new, %2 updated, %3 unchanged, %4 gone, %5 failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled after the file under way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The backup is incomplete; its manifest.json says what is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Phone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back Up Phone</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PhoneLink</name>
@@ -575,6 +690,45 @@ Replace it, skip this file, or keep both?</source>
             <numerusform>, %n con error</numerusform>
             <numerusform>, %n con error</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a %3 file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds %2 sound; %3 is a %4 tone. Choose a %4 file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a Java Application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a JAR archive, so it cannot be installed.
+Nothing was sent to the phone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Java Application Already Installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 is already installed in slot %3.
+Install it again?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not known which slot of the phone holds %1, so nothing of it was downloaded.
+Show the Java applications again and retry.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
