@@ -94,6 +94,18 @@ Zorvak sollte Anwendungen nur löschen, wenn das Handy es nicht kann.</translati
         <source>Java application</source>
         <translation>Java-Anwendung</translation>
     </message>
+    <message>
+        <source>slot %1</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>Java application, %1</source>
+        <translation>Java-Anwendung, %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>CMainApp</name>
@@ -362,6 +374,110 @@ und melden Sie sich dann ab und wieder an.</translation>
         <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
         <translation>Gespeichert</translation>
     </message>
+    <message>
+        <source>Back Up Phone to Folder</source>
+        <translation>Handy in Ordner sichern</translation>
+    </message>
+    <message>
+        <source>Restore Phone from Folder</source>
+        <translation>Handy aus Ordner wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Back &amp;up Phone...</source>
+        <translation>Handy si&amp;chern...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore...</source>
+        <translation>&amp;Wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>Replace a Tone</source>
+        <translation>Ton ersetzen</translation>
+    </message>
+    <message>
+        <source>Select the tone to replace first.</source>
+        <translation>Wählen Sie zuerst den Ton aus, der ersetzt werden soll.</translation>
+    </message>
+    <message>
+        <source>Select only the tone to replace.</source>
+        <translation>Wählen Sie nur den Ton aus, der ersetzt werden soll.</translation>
+    </message>
+    <message>
+        <source>Choose one file to replace %1 with.</source>
+        <translation>Wählen Sie genau eine Datei, die %1 ersetzen soll.</translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Falscher Tontyp</translation>
+    </message>
+    <message>
+        <source>Replace %1 with %2?</source>
+        <translation>%1 durch %2 ersetzen?</translation>
+    </message>
+    <message>
+        <source>File Exists</source>
+        <translation>Datei vorhanden</translation>
+    </message>
+    <message>
+        <source>%1 is already on the phone.
+Replace it, skip this file, or keep both?</source>
+        <translation>%1 ist bereits auf dem Handy.
+Ersetzen, diese Datei überspringen oder beide behalten?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>Ü&amp;berspringen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation>Beide be&amp;halten</translation>
+    </message>
+    <message>
+        <source>Do the same for the other files already there</source>
+        <translation>Für die anderen bereits vorhandenen Dateien ebenso verfahren</translation>
+    </message>
+    <message>
+        <source>Restored</source>
+        <comment>the verb of &quot;Restored 3 files to the phone&quot;</comment>
+        <translation>Wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>the phone from %1</source>
+        <translation>Handy aus %1</translation>
+    </message>
+    <message>
+        <source>: %1 already on the phone, %2 failed.</source>
+        <translation>: %1 schon auf dem Handy, %2 fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Backed up</source>
+        <comment>the verb of &quot;Backed up 3 files to ~/phone&quot;</comment>
+        <translation>Gesichert</translation>
+    </message>
+    <message>
+        <source>: %1 new, %2 updated, %3 unchanged, %4 gone, %5 failed.</source>
+        <translation>: %1 neu, %2 aktualisiert, %3 unverändert, %4 nicht mehr auf dem Handy, %5 fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Cancelled after the file under way.</source>
+        <translation>Nach der laufenden Datei abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The backup is incomplete; its manifest.json says what is missing.</source>
+        <translation>Die Sicherung ist unvollständig; in ihrer manifest.json steht, was fehlt.</translation>
+    </message>
+    <message>
+        <source>Restore Phone</source>
+        <translation>Handy wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Back Up Phone</source>
+        <translation>Handy sichern</translation>
+    </message>
 </context>
 <context>
     <name>PhoneLink</name>
@@ -503,7 +619,7 @@ Ersetzen, diese Datei überspringen oder beide behalten?</translation>
     </message>
     <message>
         <source>&amp;Keep both</source>
-        <translation>&amp;Beide behalten</translation>
+        <translation>Beide be&amp;halten</translation>
     </message>
     <message>
         <source>The folder %1 cannot be written to.</source>
@@ -575,6 +691,48 @@ Ersetzen, diese Datei überspringen oder beide behalten?</translation>
             <numerusform>, %n fehlgeschlagen</numerusform>
             <numerusform>, %n fehlgeschlagen</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Falscher Tontyp</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 holds no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a %3 file.</source>
+        <translation>%1 enthält keinen MIDI-, WAV-, AMR- oder MP3-Ton; %2 ist ein %3-Ton. Wählen Sie eine %3-Datei.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 sound; %3 is a %4 tone. Choose a %4 file.</source>
+        <translation>%1 enthält einen %2-Ton; %3 ist ein %4-Ton. Wählen Sie eine %4-Datei.</translation>
+    </message>
+    <message>
+        <source>Not a Java Application</source>
+        <translation>Keine Java-Anwendung</translation>
+    </message>
+    <message>
+        <source>%1 is not a JAR archive, so it cannot be installed.
+Nothing was sent to the phone.</source>
+        <translation>%1 ist kein JAR-Archiv und kann daher nicht installiert werden.
+Es wurde nichts an das Handy gesendet.</translation>
+    </message>
+    <message>
+        <source>Java Application Already Installed</source>
+        <translation>Java-Anwendung bereits installiert</translation>
+    </message>
+    <message>
+        <source>%1 %2 is already installed in slot %3.
+Install it again?</source>
+        <translation>%1 %2 ist bereits auf Platz %3 installiert.
+Erneut installieren?</translation>
+    </message>
+    <message>
+        <source>It is not known which slot of the phone holds %1, so nothing of it was downloaded.
+Show the Java applications again and retry.</source>
+        <translation>Es ist nicht bekannt, auf welchem Platz des Handys %1 liegt, daher wurde nichts davon heruntergeladen.
+Zeigen Sie die Java-Anwendungen erneut an und versuchen Sie es noch einmal.</translation>
     </message>
 </context>
 <context>

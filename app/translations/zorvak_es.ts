@@ -94,6 +94,18 @@ Use Zorvak para eliminar aplicaciones solo si el teléfono no puede hacerlo.</tr
         <source>Java application</source>
         <translation>aplicación Java</translation>
     </message>
+    <message>
+        <source>slot %1</source>
+        <translation>posición %1</translation>
+    </message>
+    <message>
+        <source>Java application, %1</source>
+        <translation>aplicación Java, %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>CMainApp</name>
@@ -362,6 +374,110 @@ y luego cierre la sesión y vuelva a entrar.</translation>
         <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
         <translation>Guardado</translation>
     </message>
+    <message>
+        <source>Back Up Phone to Folder</source>
+        <translation>Copia de seguridad del teléfono en una carpeta</translation>
+    </message>
+    <message>
+        <source>Restore Phone from Folder</source>
+        <translation>Restaurar el teléfono desde una carpeta</translation>
+    </message>
+    <message>
+        <source>Back &amp;up Phone...</source>
+        <translation>&amp;Copia de seguridad del teléfono...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore...</source>
+        <translation>&amp;Restaurar...</translation>
+    </message>
+    <message>
+        <source>Replace a Tone</source>
+        <translation>Sustituir un tono</translation>
+    </message>
+    <message>
+        <source>Select the tone to replace first.</source>
+        <translation>Seleccione primero el tono que desea sustituir.</translation>
+    </message>
+    <message>
+        <source>Select only the tone to replace.</source>
+        <translation>Seleccione solo el tono que desea sustituir.</translation>
+    </message>
+    <message>
+        <source>Choose one file to replace %1 with.</source>
+        <translation>Elija un solo archivo para sustituir %1.</translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Tipo de sonido incorrecto</translation>
+    </message>
+    <message>
+        <source>Replace %1 with %2?</source>
+        <translation>¿Sustituir %1 por %2?</translation>
+    </message>
+    <message>
+        <source>File Exists</source>
+        <translation>El archivo existe</translation>
+    </message>
+    <message>
+        <source>%1 is already on the phone.
+Replace it, skip this file, or keep both?</source>
+        <translation>%1 ya está en el teléfono.
+¿Sustituirlo, omitir este archivo o conservar ambos?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Sustituir</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>&amp;Omitir</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation>&amp;Conservar ambos</translation>
+    </message>
+    <message>
+        <source>Do the same for the other files already there</source>
+        <translation>Hacer lo mismo con los demás archivos que ya están</translation>
+    </message>
+    <message>
+        <source>Restored</source>
+        <comment>the verb of &quot;Restored 3 files to the phone&quot;</comment>
+        <translation>Restaurado</translation>
+    </message>
+    <message>
+        <source>the phone from %1</source>
+        <translation>el teléfono desde %1</translation>
+    </message>
+    <message>
+        <source>: %1 already on the phone, %2 failed.</source>
+        <translation>: %1 ya en el teléfono, %2 con error.</translation>
+    </message>
+    <message>
+        <source>Backed up</source>
+        <comment>the verb of &quot;Backed up 3 files to ~/phone&quot;</comment>
+        <translation>Copia de seguridad</translation>
+    </message>
+    <message>
+        <source>: %1 new, %2 updated, %3 unchanged, %4 gone, %5 failed.</source>
+        <translation>: %1 nuevos, %2 actualizados, %3 sin cambios, %4 ya no en el teléfono, %5 con error.</translation>
+    </message>
+    <message>
+        <source>Cancelled after the file under way.</source>
+        <translation>Cancelado tras el archivo en curso.</translation>
+    </message>
+    <message>
+        <source>The backup is incomplete; its manifest.json says what is missing.</source>
+        <translation>La copia de seguridad está incompleta; su manifest.json indica lo que falta.</translation>
+    </message>
+    <message>
+        <source>Restore Phone</source>
+        <translation>Restaurar teléfono</translation>
+    </message>
+    <message>
+        <source>Back Up Phone</source>
+        <translation>Copia de seguridad del teléfono</translation>
+    </message>
 </context>
 <context>
     <name>PhoneLink</name>
@@ -575,6 +691,48 @@ Replace it, skip this file, or keep both?</source>
             <numerusform>, %n con error</numerusform>
             <numerusform>, %n con error</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Tipo de sonido incorrecto</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>No se puede leer %1.</translation>
+    </message>
+    <message>
+        <source>%1 holds no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a %3 file.</source>
+        <translation>%1 no contiene ningún sonido MIDI, WAV, AMR ni MP3; %2 es un tono %3. Elija un archivo %3.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 sound; %3 is a %4 tone. Choose a %4 file.</source>
+        <translation>%1 contiene un sonido %2; %3 es un tono %4. Elija un archivo %4.</translation>
+    </message>
+    <message>
+        <source>Not a Java Application</source>
+        <translation>No es una aplicación Java</translation>
+    </message>
+    <message>
+        <source>%1 is not a JAR archive, so it cannot be installed.
+Nothing was sent to the phone.</source>
+        <translation>%1 no es un archivo JAR, así que no se puede instalar.
+No se envió nada al teléfono.</translation>
+    </message>
+    <message>
+        <source>Java Application Already Installed</source>
+        <translation>Aplicación Java ya instalada</translation>
+    </message>
+    <message>
+        <source>%1 %2 is already installed in slot %3.
+Install it again?</source>
+        <translation>%1 %2 ya está instalada en la posición %3.
+¿Instalarla de nuevo?</translation>
+    </message>
+    <message>
+        <source>It is not known which slot of the phone holds %1, so nothing of it was downloaded.
+Show the Java applications again and retry.</source>
+        <translation>No se sabe qué posición del teléfono contiene %1, así que no se descargó nada de ella.
+Vuelva a mostrar las aplicaciones Java e inténtelo de nuevo.</translation>
     </message>
 </context>
 <context>

@@ -94,6 +94,18 @@ N&apos;utilisez Zorvak pour supprimer des applications que si le téléphone ne 
         <source>Java application</source>
         <translation>application Java</translation>
     </message>
+    <message>
+        <source>slot %1</source>
+        <translation>emplacement %1</translation>
+    </message>
+    <message>
+        <source>Java application, %1</source>
+        <translation>application Java, %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>CMainApp</name>
@@ -362,6 +374,110 @@ puis fermez la session et rouvrez-la.</translation>
         <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
         <translation>Enregistré</translation>
     </message>
+    <message>
+        <source>Back Up Phone to Folder</source>
+        <translation>Sauvegarder le téléphone dans un dossier</translation>
+    </message>
+    <message>
+        <source>Restore Phone from Folder</source>
+        <translation>Restaurer le téléphone depuis un dossier</translation>
+    </message>
+    <message>
+        <source>Back &amp;up Phone...</source>
+        <translation>&amp;Sauvegarder le téléphone...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore...</source>
+        <translation>&amp;Restaurer...</translation>
+    </message>
+    <message>
+        <source>Replace a Tone</source>
+        <translation>Remplacer une sonnerie</translation>
+    </message>
+    <message>
+        <source>Select the tone to replace first.</source>
+        <translation>Sélectionnez d&apos;abord la sonnerie à remplacer.</translation>
+    </message>
+    <message>
+        <source>Select only the tone to replace.</source>
+        <translation>Sélectionnez uniquement la sonnerie à remplacer.</translation>
+    </message>
+    <message>
+        <source>Choose one file to replace %1 with.</source>
+        <translation>Choisissez un seul fichier pour remplacer %1.</translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Mauvais type de son</translation>
+    </message>
+    <message>
+        <source>Replace %1 with %2?</source>
+        <translation>Remplacer %1 par %2 ?</translation>
+    </message>
+    <message>
+        <source>File Exists</source>
+        <translation>Le fichier existe</translation>
+    </message>
+    <message>
+        <source>%1 is already on the phone.
+Replace it, skip this file, or keep both?</source>
+        <translation>%1 est déjà sur le téléphone.
+Le remplacer, ignorer ce fichier ou garder les deux ?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Remplacer</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>&amp;Ignorer</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation>&amp;Garder les deux</translation>
+    </message>
+    <message>
+        <source>Do the same for the other files already there</source>
+        <translation>Faire de même pour les autres fichiers déjà présents</translation>
+    </message>
+    <message>
+        <source>Restored</source>
+        <comment>the verb of &quot;Restored 3 files to the phone&quot;</comment>
+        <translation>Restauré</translation>
+    </message>
+    <message>
+        <source>the phone from %1</source>
+        <translation>le téléphone depuis %1</translation>
+    </message>
+    <message>
+        <source>: %1 already on the phone, %2 failed.</source>
+        <translation> : %1 déjà sur le téléphone, %2 en échec.</translation>
+    </message>
+    <message>
+        <source>Backed up</source>
+        <comment>the verb of &quot;Backed up 3 files to ~/phone&quot;</comment>
+        <translation>Sauvegardé</translation>
+    </message>
+    <message>
+        <source>: %1 new, %2 updated, %3 unchanged, %4 gone, %5 failed.</source>
+        <translation> : %1 nouveau(x), %2 mis à jour, %3 inchangé(s), %4 disparu(s) du téléphone, %5 en échec.</translation>
+    </message>
+    <message>
+        <source>Cancelled after the file under way.</source>
+        <translation>Annulé après le fichier en cours.</translation>
+    </message>
+    <message>
+        <source>The backup is incomplete; its manifest.json says what is missing.</source>
+        <translation>La sauvegarde est incomplète ; son manifest.json indique ce qui manque.</translation>
+    </message>
+    <message>
+        <source>Restore Phone</source>
+        <translation>Restaurer le téléphone</translation>
+    </message>
+    <message>
+        <source>Back Up Phone</source>
+        <translation>Sauvegarder le téléphone</translation>
+    </message>
 </context>
 <context>
     <name>PhoneLink</name>
@@ -575,6 +691,48 @@ Le remplacer, ignorer ce fichier ou garder les deux ?</translation>
             <numerusform>, %n en échec</numerusform>
             <numerusform>, %n en échec</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Mauvais type de son</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>Impossible de lire %1.</translation>
+    </message>
+    <message>
+        <source>%1 holds no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a %3 file.</source>
+        <translation>%1 ne contient aucun son MIDI, WAV, AMR ou MP3 ; %2 est une sonnerie %3. Choisissez un fichier %3.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 sound; %3 is a %4 tone. Choose a %4 file.</source>
+        <translation>%1 contient un son %2 ; %3 est une sonnerie %4. Choisissez un fichier %4.</translation>
+    </message>
+    <message>
+        <source>Not a Java Application</source>
+        <translation>Ce n&apos;est pas une application Java</translation>
+    </message>
+    <message>
+        <source>%1 is not a JAR archive, so it cannot be installed.
+Nothing was sent to the phone.</source>
+        <translation>%1 n&apos;est pas une archive JAR et ne peut donc pas être installé.
+Rien n&apos;a été envoyé au téléphone.</translation>
+    </message>
+    <message>
+        <source>Java Application Already Installed</source>
+        <translation>Application Java déjà installée</translation>
+    </message>
+    <message>
+        <source>%1 %2 is already installed in slot %3.
+Install it again?</source>
+        <translation>%1 %2 est déjà installée dans l&apos;emplacement %3.
+L&apos;installer à nouveau ?</translation>
+    </message>
+    <message>
+        <source>It is not known which slot of the phone holds %1, so nothing of it was downloaded.
+Show the Java applications again and retry.</source>
+        <translation>On ne sait pas quel emplacement du téléphone contient %1, donc rien n&apos;en a été téléchargé.
+Affichez de nouveau les applications Java et réessayez.</translation>
     </message>
 </context>
 <context>

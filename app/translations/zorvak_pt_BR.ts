@@ -94,6 +94,18 @@ Use o Zorvak para excluir aplicativos somente se o celular não conseguir.</tran
         <source>Java application</source>
         <translation>aplicativo Java</translation>
     </message>
+    <message>
+        <source>slot %1</source>
+        <translation>posição %1</translation>
+    </message>
+    <message>
+        <source>Java application, %1</source>
+        <translation>aplicativo Java, %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>CMainApp</name>
@@ -362,6 +374,110 @@ e depois saia da sessão e entre de novo.</translation>
         <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
         <translation>Salvo</translation>
     </message>
+    <message>
+        <source>Back Up Phone to Folder</source>
+        <translation>Fazer backup do celular em uma pasta</translation>
+    </message>
+    <message>
+        <source>Restore Phone from Folder</source>
+        <translation>Restaurar o celular de uma pasta</translation>
+    </message>
+    <message>
+        <source>Back &amp;up Phone...</source>
+        <translation>Fazer &amp;backup do celular...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore...</source>
+        <translation>&amp;Restaurar...</translation>
+    </message>
+    <message>
+        <source>Replace a Tone</source>
+        <translation>Substituir um toque</translation>
+    </message>
+    <message>
+        <source>Select the tone to replace first.</source>
+        <translation>Selecione primeiro o toque a substituir.</translation>
+    </message>
+    <message>
+        <source>Select only the tone to replace.</source>
+        <translation>Selecione somente o toque a substituir.</translation>
+    </message>
+    <message>
+        <source>Choose one file to replace %1 with.</source>
+        <translation>Escolha um único arquivo para substituir %1.</translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Tipo de som incorreto</translation>
+    </message>
+    <message>
+        <source>Replace %1 with %2?</source>
+        <translation>Substituir %1 por %2?</translation>
+    </message>
+    <message>
+        <source>File Exists</source>
+        <translation>O arquivo existe</translation>
+    </message>
+    <message>
+        <source>%1 is already on the phone.
+Replace it, skip this file, or keep both?</source>
+        <translation>%1 já está no celular.
+Substituí-lo, pular este arquivo ou manter os dois?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Substituir</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>&amp;Pular</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation>&amp;Manter os dois</translation>
+    </message>
+    <message>
+        <source>Do the same for the other files already there</source>
+        <translation>Fazer o mesmo para os outros arquivos que já estão lá</translation>
+    </message>
+    <message>
+        <source>Restored</source>
+        <comment>the verb of &quot;Restored 3 files to the phone&quot;</comment>
+        <translation>Restaurado</translation>
+    </message>
+    <message>
+        <source>the phone from %1</source>
+        <translation>seu celular a partir de %1</translation>
+    </message>
+    <message>
+        <source>: %1 already on the phone, %2 failed.</source>
+        <translation>: %1 já no celular, %2 com falha.</translation>
+    </message>
+    <message>
+        <source>Backed up</source>
+        <comment>the verb of &quot;Backed up 3 files to ~/phone&quot;</comment>
+        <translation>Backup feito</translation>
+    </message>
+    <message>
+        <source>: %1 new, %2 updated, %3 unchanged, %4 gone, %5 failed.</source>
+        <translation>: %1 novos, %2 atualizados, %3 inalterados, %4 não estão mais no celular, %5 com falha.</translation>
+    </message>
+    <message>
+        <source>Cancelled after the file under way.</source>
+        <translation>Cancelado após o arquivo em andamento.</translation>
+    </message>
+    <message>
+        <source>The backup is incomplete; its manifest.json says what is missing.</source>
+        <translation>O backup está incompleto; o manifest.json dele diz o que falta.</translation>
+    </message>
+    <message>
+        <source>Restore Phone</source>
+        <translation>Restaurar celular</translation>
+    </message>
+    <message>
+        <source>Back Up Phone</source>
+        <translation>Backup do celular</translation>
+    </message>
 </context>
 <context>
     <name>PhoneLink</name>
@@ -575,6 +691,48 @@ Substituí-lo, pular este arquivo ou manter os dois?</translation>
             <numerusform>, %n com falha</numerusform>
             <numerusform>, %n com falha</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Tipo de som incorreto</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>Não é possível ler %1.</translation>
+    </message>
+    <message>
+        <source>%1 holds no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a %3 file.</source>
+        <translation>%1 não contém som MIDI, WAV, AMR ou MP3; %2 é um toque %3. Escolha um arquivo %3.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 sound; %3 is a %4 tone. Choose a %4 file.</source>
+        <translation>%1 contém som %2; %3 é um toque %4. Escolha um arquivo %4.</translation>
+    </message>
+    <message>
+        <source>Not a Java Application</source>
+        <translation>Não é um aplicativo Java</translation>
+    </message>
+    <message>
+        <source>%1 is not a JAR archive, so it cannot be installed.
+Nothing was sent to the phone.</source>
+        <translation>%1 não é um arquivo JAR, portanto não pode ser instalado.
+Nada foi enviado ao celular.</translation>
+    </message>
+    <message>
+        <source>Java Application Already Installed</source>
+        <translation>Aplicativo Java já instalado</translation>
+    </message>
+    <message>
+        <source>%1 %2 is already installed in slot %3.
+Install it again?</source>
+        <translation>%1 %2 já está instalado na posição %3.
+Instalá-lo novamente?</translation>
+    </message>
+    <message>
+        <source>It is not known which slot of the phone holds %1, so nothing of it was downloaded.
+Show the Java applications again and retry.</source>
+        <translation>Não se sabe qual posição do celular contém %1, por isso nada dele foi baixado.
+Mostre os aplicativos Java novamente e tente outra vez.</translation>
     </message>
 </context>
 <context>

@@ -95,6 +95,18 @@ Java-приложения рекомендуется удалять с помо�
         <source>Java application</source>
         <translation>Java-приложение</translation>
     </message>
+    <message>
+        <source>slot %1</source>
+        <translation>слот %1</translation>
+    </message>
+    <message>
+        <source>Java application, %1</source>
+        <translation>Java-приложение, %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>CMainApp</name>
@@ -365,6 +377,110 @@ then log out and in again.</source>
         <comment>the verb of &quot;Saved 3 files to ~/Pictures&quot;</comment>
         <translation>Сохранено</translation>
     </message>
+    <message>
+        <source>Back Up Phone to Folder</source>
+        <translation>Резервная копия телефона в папку</translation>
+    </message>
+    <message>
+        <source>Restore Phone from Folder</source>
+        <translation>Восстановление телефона из папки</translation>
+    </message>
+    <message>
+        <source>Back &amp;up Phone...</source>
+        <translation>&amp;Резервная копия телефона...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore...</source>
+        <translation>Восс&amp;тановить...</translation>
+    </message>
+    <message>
+        <source>Replace a Tone</source>
+        <translation>Замена мелодии</translation>
+    </message>
+    <message>
+        <source>Select the tone to replace first.</source>
+        <translation>Сначала выберите мелодию, которую нужно заменить.</translation>
+    </message>
+    <message>
+        <source>Select only the tone to replace.</source>
+        <translation>Выберите только мелодию, которую нужно заменить.</translation>
+    </message>
+    <message>
+        <source>Choose one file to replace %1 with.</source>
+        <translation>Выберите один файл, которым заменить %1.</translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Неверный тип звука</translation>
+    </message>
+    <message>
+        <source>Replace %1 with %2?</source>
+        <translation>Заменить %1 на %2?</translation>
+    </message>
+    <message>
+        <source>File Exists</source>
+        <translation>Файл существует</translation>
+    </message>
+    <message>
+        <source>%1 is already on the phone.
+Replace it, skip this file, or keep both?</source>
+        <translation>%1 уже есть на телефоне.
+Заменить его, пропустить этот файл или сохранить оба?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Заменить</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>&amp;Пропустить</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation>&amp;Сохранить оба</translation>
+    </message>
+    <message>
+        <source>Do the same for the other files already there</source>
+        <translation>Сделать то же для остальных уже имеющихся файлов</translation>
+    </message>
+    <message>
+        <source>Restored</source>
+        <comment>the verb of &quot;Restored 3 files to the phone&quot;</comment>
+        <translation>Восстановлено</translation>
+    </message>
+    <message>
+        <source>the phone from %1</source>
+        <translation>телефон из %1</translation>
+    </message>
+    <message>
+        <source>: %1 already on the phone, %2 failed.</source>
+        <translation>: уже на телефоне: %1, с ошибкой: %2.</translation>
+    </message>
+    <message>
+        <source>Backed up</source>
+        <comment>the verb of &quot;Backed up 3 files to ~/phone&quot;</comment>
+        <translation>Скопировано</translation>
+    </message>
+    <message>
+        <source>: %1 new, %2 updated, %3 unchanged, %4 gone, %5 failed.</source>
+        <translation>: новых: %1, обновлено: %2, без изменений: %3, нет на телефоне: %4, с ошибкой: %5.</translation>
+    </message>
+    <message>
+        <source>Cancelled after the file under way.</source>
+        <translation>Отменено после текущего файла.</translation>
+    </message>
+    <message>
+        <source>The backup is incomplete; its manifest.json says what is missing.</source>
+        <translation>Резервная копия неполна; чего в ней не хватает, указано в её manifest.json.</translation>
+    </message>
+    <message>
+        <source>Restore Phone</source>
+        <translation>Восстановление телефона</translation>
+    </message>
+    <message>
+        <source>Back Up Phone</source>
+        <translation>Резервная копия телефона</translation>
+    </message>
 </context>
 <context>
     <name>PhoneLink</name>
@@ -580,6 +696,48 @@ Replace it, skip this file, or keep both?</source>
             <numerusform>, с ошибкой: %n</numerusform>
             <numerusform>, с ошибкой: %n</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Wrong Sound Type</source>
+        <translation>Неверный тип звука</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>Не удаётся прочитать %1.</translation>
+    </message>
+    <message>
+        <source>%1 holds no MIDI, WAV, AMR or MP3 sound; %2 is a %3 tone. Choose a %3 file.</source>
+        <translation>%1 не содержит звука MIDI, WAV, AMR или MP3; %2 — мелодия %3. Выберите файл %3.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 sound; %3 is a %4 tone. Choose a %4 file.</source>
+        <translation>%1 содержит звук %2; %3 — мелодия %4. Выберите файл %4.</translation>
+    </message>
+    <message>
+        <source>Not a Java Application</source>
+        <translation>Не Java-приложение</translation>
+    </message>
+    <message>
+        <source>%1 is not a JAR archive, so it cannot be installed.
+Nothing was sent to the phone.</source>
+        <translation>%1 не является архивом JAR, поэтому его нельзя установить.
+На телефон ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>Java Application Already Installed</source>
+        <translation>Java-приложение уже установлено</translation>
+    </message>
+    <message>
+        <source>%1 %2 is already installed in slot %3.
+Install it again?</source>
+        <translation>%1 %2 уже установлено в слоте %3.
+Установить его снова?</translation>
+    </message>
+    <message>
+        <source>It is not known which slot of the phone holds %1, so nothing of it was downloaded.
+Show the Java applications again and retry.</source>
+        <translation>Неизвестно, в каком слоте телефона находится %1, поэтому ничего из этого не скачано.
+Снова откройте список Java-приложений и повторите попытку.</translation>
     </message>
 </context>
 <context>
