@@ -418,6 +418,38 @@ class FileActionsTest : public QObject {
         QTRY_COMPARE(m_dialog->FileList()->count(), 1);
     }
 
+    // A backup restored from the window onto a phone that lost files puts them back whole,
+    // leaves the ones still there alone, and shows them in the view.
+    void restoreFromTheWindowPutsBackWhatThePhoneLost() {
+        QVERIFY(Start(PhoneFiles()));
+        QVERIFY(ConnectAndShow(Images, 3));
+        FileActions* actions = m_dialog->Actions();
+        const QString folder = m_local->filePath("phone");
+        actions->chooseBackupFolder = [&folder](QWidget*) { return folder; };
+        actions->chooseRestoreFolder = [&folder](QWidget*) { return folder; };
+        QStringList summaries;
+        actions->tellSummary = [&](const QString&, const QString& text, bool anyFailed) {
+            summaries.append(text);
+            QVERIFY(!anyFailed);
+        };
+        actions->BackUp()->trigger();
+        QCOMPARE(summaries.size(), 1);
+        QVERIFY(QFile::remove(Phone("Images/b.jpg")));
+        QVERIFY(QFile::remove(Phone("Audios/ring.mid")));
+        m_dialog->FileList()->ShowCategory(Images);
+        QTRY_COMPARE(m_dialog->FileList()->count(), 2);
+
+        QVERIFY(actions->Restore()->isEnabled());
+        actions->Restore()->trigger();
+        QCOMPARE(summaries.size(), 2);
+        QCOMPARE(summaries[1], "Restored 2 files to the phone from " +
+                                   QDir::toNativeSeparators(folder) +
+                                   ": 2 already on the phone, 0 failed.");
+        QCOMPARE(Read(Phone("Images/b.jpg")), Read(folder + "/Images/b.jpg"));
+        QCOMPARE(Read(Phone("Audios/ring.mid")), QByteArray("MThd-ring"));
+        QTRY_COMPARE(m_dialog->FileList()->count(), 3);
+    }
+
     void saveToBesideFilesNamedLikePartialFiles() {
         QVERIFY(Start({{"Audios/a.mid", "MThd-a"},
                        {"Audios/a.mid.part", "the phone's .part"},
