@@ -329,26 +329,19 @@ bool FileActions::SettleNameClashes(QStringList* files, QList<QByteArray>* phone
 
 std::optional<ClashChoice> FileActions::AskAboutUploadClash(const QString& name, int others,
                                                             bool* forAll) {
-    QMessageBox box(
-        QMessageBox::Question, tr("File Exists"),
-        tr("%1 is already on the phone.\nReplace it, skip this file, or keep both?").arg(name),
-        QMessageBox::NoButton, &m_window);
-    QPushButton* replace = box.addButton(tr("&Replace"), QMessageBox::AcceptRole);
-    QPushButton* skip = box.addButton(tr("&Skip"), QMessageBox::RejectRole);
-    QPushButton* both = box.addButton(tr("&Keep both"), QMessageBox::AcceptRole);
+    ClashBox clash(
+        &m_window,
+        tr("%1 is already on the phone.\nReplace it, skip this file, or keep both?").arg(name));
     // Escape and the close box end the whole upload: nothing is skipped unasked.
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(skip);
-    box.setEscapeButton(cancel);
+    clash.box.addButton(QMessageBox::Cancel);
+    clash.box.setDefaultButton(clash.skip);
+    clash.box.setEscapeButton(QMessageBox::Cancel);
     if (others > 0) {
-        box.setCheckBox(new QCheckBox(tr("Do the same for the other files already there")));
+        clash.box.setCheckBox(new QCheckBox(tr("Do the same for the other files already there")));
     }
-    box.exec();
-    *forAll = box.checkBox() && box.checkBox()->isChecked();
-    if (box.clickedButton() == replace) return ClashChoice::Replace;
-    if (box.clickedButton() == both) return ClashChoice::KeepBoth;
-    if (box.clickedButton() == skip) return ClashChoice::Skip;
-    return std::nullopt;
+    clash.box.exec();
+    *forAll = clash.box.checkBox() && clash.box.checkBox()->isChecked();
+    return clash.ClashAnswer();
 }
 
 void FileActions::OnOpen() {

@@ -24,24 +24,32 @@ QSet<QString> NamesIn(const QString& folder) {
 
 }  // namespace
 
-ClashChoice AskAboutClash(QWidget* parent, const QString& existingPath) {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Transfer", "File Exists"),
-                    QCoreApplication::translate(
-                        "Transfer", "%1 already exists.\nReplace it, skip this file, or keep both?")
-                        .arg(QDir::toNativeSeparators(existingPath)),
-                    QMessageBox::NoButton, parent);
-    QPushButton* replace =
-        box.addButton(QCoreApplication::translate("Transfer", "&Replace"), QMessageBox::AcceptRole);
-    QPushButton* skip =
-        box.addButton(QCoreApplication::translate("Transfer", "&Skip"), QMessageBox::RejectRole);
-    QPushButton* both = box.addButton(QCoreApplication::translate("Transfer", "&Keep both"),
-                                      QMessageBox::AcceptRole);
-    box.setDefaultButton(both);
-    box.setEscapeButton(skip);
-    box.exec();
+ClashBox::ClashBox(QWidget* parent, const QString& text)
+    : box(QMessageBox::Question, QCoreApplication::translate("Transfer", "File Exists"), text,
+          QMessageBox::NoButton, parent),
+      replace(box.addButton(QCoreApplication::translate("Transfer", "&Replace"),
+                            QMessageBox::AcceptRole)),
+      skip(
+          box.addButton(QCoreApplication::translate("Transfer", "&Skip"), QMessageBox::RejectRole)),
+      both(box.addButton(QCoreApplication::translate("Transfer", "&Keep both"),
+                         QMessageBox::AcceptRole)) {}
+
+std::optional<ClashChoice> ClashBox::ClashAnswer() const {
     if (box.clickedButton() == replace) return ClashChoice::Replace;
     if (box.clickedButton() == both) return ClashChoice::KeepBoth;
-    return ClashChoice::Skip;
+    if (box.clickedButton() == skip) return ClashChoice::Skip;
+    return std::nullopt;
+}
+
+ClashChoice AskAboutClash(QWidget* parent, const QString& existingPath) {
+    ClashBox clash(parent,
+                   QCoreApplication::translate(
+                       "Transfer", "%1 already exists.\nReplace it, skip this file, or keep both?")
+                       .arg(QDir::toNativeSeparators(existingPath)));
+    clash.box.setDefaultButton(clash.both);
+    clash.box.setEscapeButton(clash.skip);
+    clash.box.exec();
+    return clash.ClashAnswer().value_or(ClashChoice::Skip);
 }
 
 QList<int> SelectedItems(const CFileListCtrl& list) {

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "transfer/item_files.h"
 
@@ -22,6 +24,19 @@ using ClashQuestion = std::function<ClashChoice(const QString& existingPath)>;
 
 // The question the window asks: a message box with Replace, Skip and Keep both (Escape skips).
 ClashChoice AskAboutClash(QWidget* parent, const QString& existingPath);
+
+// The box of a question about a name already taken, titled "File Exists", with its three
+// answers; the caller sets the default and escape buttons and reads the answer with ClashAnswer.
+struct ClashBox {
+    ClashBox(QWidget* parent, const QString& text);
+    // The answer clicked, or nullopt for any other button (or none).
+    std::optional<ClashChoice> ClashAnswer() const;
+
+    QMessageBox box;
+    QPushButton* replace;
+    QPushButton* skip;
+    QPushButton* both;
+};
 
 struct SaveOutcome {
     QStringList saved;   // local paths written whole, in the items' order

@@ -415,26 +415,10 @@ und melden Sie sich dann ab und wieder an.</translation>
         <translation>%1 durch %2 ersetzen?</translation>
     </message>
     <message>
-        <source>File Exists</source>
-        <translation>Datei vorhanden</translation>
-    </message>
-    <message>
         <source>%1 is already on the phone.
 Replace it, skip this file, or keep both?</source>
         <translation>%1 ist bereits auf dem Handy.
 Ersetzen, diese Datei überspringen oder beide behalten?</translation>
-    </message>
-    <message>
-        <source>&amp;Replace</source>
-        <translation>&amp;Ersetzen</translation>
-    </message>
-    <message>
-        <source>&amp;Skip</source>
-        <translation>Ü&amp;berspringen</translation>
-    </message>
-    <message>
-        <source>&amp;Keep both</source>
-        <translation>Beide be&amp;halten</translation>
     </message>
     <message>
         <source>Do the same for the other files already there</source>

@@ -415,26 +415,10 @@ y luego cierre la sesión y vuelva a entrar.</translation>
         <translation>¿Sustituir %1 por %2?</translation>
     </message>
     <message>
-        <source>File Exists</source>
-        <translation>El archivo existe</translation>
-    </message>
-    <message>
         <source>%1 is already on the phone.
 Replace it, skip this file, or keep both?</source>
         <translation>%1 ya está en el teléfono.
 ¿Sustituirlo, omitir este archivo o conservar ambos?</translation>
-    </message>
-    <message>
-        <source>&amp;Replace</source>
-        <translation>&amp;Sustituir</translation>
-    </message>
-    <message>
-        <source>&amp;Skip</source>
-        <translation>&amp;Omitir</translation>
-    </message>
-    <message>
-        <source>&amp;Keep both</source>
-        <translation>&amp;Conservar ambos</translation>
     </message>
     <message>
         <source>Do the same for the other files already there</source>

@@ -415,26 +415,10 @@ puis fermez la session et rouvrez-la.</translation>
         <translation>Remplacer %1 par %2 ?</translation>
     </message>
     <message>
-        <source>File Exists</source>
-        <translation>Le fichier existe</translation>
-    </message>
-    <message>
         <source>%1 is already on the phone.
 Replace it, skip this file, or keep both?</source>
         <translation>%1 est déjà sur le téléphone.
 Le remplacer, ignorer ce fichier ou garder les deux ?</translation>
-    </message>
-    <message>
-        <source>&amp;Replace</source>
-        <translation>&amp;Remplacer</translation>
-    </message>
-    <message>
-        <source>&amp;Skip</source>
-        <translation>&amp;Ignorer</translation>
-    </message>
-    <message>
-        <source>&amp;Keep both</source>
-        <translation>&amp;Garder les deux</translation>
     </message>
     <message>
         <source>Do the same for the other files already there</source>

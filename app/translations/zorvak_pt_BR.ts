@@ -415,26 +415,10 @@ e depois saia da sessão e entre de novo.</translation>
         <translation>Substituir %1 por %2?</translation>
     </message>
     <message>
-        <source>File Exists</source>
-        <translation>O arquivo existe</translation>
-    </message>
-    <message>
         <source>%1 is already on the phone.
 Replace it, skip this file, or keep both?</source>
         <translation>%1 já está no celular.
 Substituí-lo, pular este arquivo ou manter os dois?</translation>
-    </message>
-    <message>
-        <source>&amp;Replace</source>
-        <translation>&amp;Substituir</translation>
-    </message>
-    <message>
-        <source>&amp;Skip</source>
-        <translation>&amp;Pular</translation>
-    </message>
-    <message>
-        <source>&amp;Keep both</source>
-        <translation>&amp;Manter os dois</translation>
     </message>
     <message>
         <source>Do the same for the other files already there</source>

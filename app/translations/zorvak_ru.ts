@@ -418,26 +418,10 @@ then log out and in again.</source>
         <translation>Заменить %1 на %2?</translation>
     </message>
     <message>
-        <source>File Exists</source>
-        <translation>Файл существует</translation>
-    </message>
-    <message>
         <source>%1 is already on the phone.
 Replace it, skip this file, or keep both?</source>
         <translation>%1 уже есть на телефоне.
 Заменить его, пропустить этот файл или сохранить оба?</translation>
-    </message>
-    <message>
-        <source>&amp;Replace</source>
-        <translation>&amp;Заменить</translation>
-    </message>
-    <message>
-        <source>&amp;Skip</source>
-        <translation>&amp;Пропустить</translation>
-    </message>
-    <message>
-        <source>&amp;Keep both</source>
-        <translation>&amp;Сохранить оба</translation>
     </message>
     <message>
         <source>Do the same for the other files already there</source>
