@@ -132,6 +132,14 @@ void CFileListCtrl::StopLoaders() {
 
 void CFileListCtrl::ResumeLoaders() {
     if (m_loader || m_loaderDone || m_phoneGone) return;
+    if (m_category == Java) {
+        LoaderJob job;
+        job.listing = m_javaListing;
+        job.listingStart = m_javaNextEntry;
+        job.firstRow = count() - m_unreadJavaNames;
+        StartLoader(std::move(job));
+        return;
+    }
     if (m_category != Images && m_category != Videos) return;
     const int generic = m_category == Images ? m_pictureIcon : m_videoIcon;
     LoaderJob job;
@@ -282,6 +290,8 @@ bool CFileListCtrl::FillJava() {
     if (StoppedAnswering(listing.result)) return false;
     if (listing.names.empty() && !PhoneAnswers()) return false;
     LoaderJob job;
+    m_javaListing = listing.names;
+    m_javaNextEntry = 0;
     job.listing = std::move(listing.names);
     clear();
     SetLargeImageList(&m_javaImages);
@@ -429,8 +439,9 @@ void CFileListCtrl::ApplyThumbnail(uint64_t token, int index, const QImage& cell
 }
 
 void CFileListCtrl::ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row,
-                                  int slot, bool slotRead) {
+                                  int slot, bool slotRead, int entry) {
     if (token != m_session->LoaderRunToken()) return;
+    m_javaNextEntry = static_cast<size_t>(entry) + 1;
     if (row < 0) ++m_unreadJavaNames;
     SetJavaRow(row, text, slotRead ? slot : -1);
     InsertItem(std::min(index, count()), text, m_javaIcon);

@@ -9,8 +9,8 @@
 // on a snapshot taken here and hands every change back as a queued signal that carries its run
 // token; a change is applied only while that token is current. Whatever stops the loader of a view
 // that stays shown (a transfer, Save to..., Open, a drag, a refused drop) takes it up again with
-// ResumeLoaders: the thumbnails not yet shown are fetched (those in the cache cost nothing) and the
-// selection stays. As
+// ResumeLoaders: the thumbnails not yet shown are fetched (those in the cache cost nothing), or the
+// Java applications not yet shown are read, and the selection stays. As
 // the items are laid out and scrolled, the list tells the loader which are on screen, so that a
 // slow line fills what the user looks at first.
 //
@@ -206,7 +206,7 @@ class CFileListCtrl : public QListWidget {
     // The loader's changes, applied while token is the current run's.
     void ApplyThumbnail(uint64_t token, int item, const QImage& cell);
     void ApplyJavaItem(uint64_t token, int index, const QByteArray& text, int row, int slot,
-                       bool slotRead);
+                       bool slotRead, int entry);
     void OnLoaderFinished(uint64_t token, LoaderOutcome outcome);
     // Gives every Java application whose name another one shares its slot in a second line.
     void ShowSlotsOfSharedNames();
@@ -235,6 +235,10 @@ class CFileListCtrl : public QListWidget {
     bool m_loaderDone = false;             // the view's loader ran to its end
     bool m_phoneGone = false;  // the phone was said to have stopped since the view was shown
     int m_unreadJavaNames = 0;
+    // The Java view's listing, and the first entry of it whose item is not shown yet: where a
+    // name run stopped by a transfer takes up again.
+    std::vector<std::string> m_javaListing;
+    size_t m_javaNextEntry = 0;
     bool m_listingCut = false;
     char m_javaNames[kJavaSlotRows][kJavaNameSize] = {};
     int m_javaSlots[kJavaSlotRows] = {};

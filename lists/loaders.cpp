@@ -150,9 +150,10 @@ void ListLoader::ThumbnailLoader() {
 void ListLoader::JavaNameLoader() {
     const std::vector<std::string>& entries = m_job.listing;
     const int total = static_cast<int>(entries.size());
-    int k = 0;
-    int done = 0;
-    for (const std::string& entry : entries) {
+    int k = m_job.firstRow;
+    int done = static_cast<int>(m_job.listingStart);
+    for (size_t e = m_job.listingStart; e < entries.size(); ++e) {
+        const std::string& entry = entries[e];
         // The slot table has a row per slot, and the phone holds no more applications.
         if (k == kJavaSlotCount) break;
         if (IsDescriptorEntry(entry)) {
@@ -163,13 +164,14 @@ void ListLoader::JavaNameLoader() {
                 // Not delivered: shown under its file name, in front of which every later
                 // application is inserted; it gets no row.
                 EmitIfCurrent(&ListLoader::JavaItemReady, k, QByteArray::fromStdString(entry), -1,
-                              0, false);
+                              0, false, static_cast<int>(e));
             } else {
                 QByteArray name = QByteArray::fromStdString(
                     JavaNameFromDescriptor(bytes.data(), bytes.size(), entry));
                 int slot = 0;
                 bool slotRead = SlotFromEntry(entry, &slot);
-                EmitIfCurrent(&ListLoader::JavaItemReady, k, name, k, slot, slotRead);
+                EmitIfCurrent(&ListLoader::JavaItemReady, k, name, k, slot, slotRead,
+                              static_cast<int>(e));
                 ++k;
             }
         }

@@ -46,6 +46,10 @@ struct LoaderJob {
     // after a stop asks only for the rows still without their thumbnail.
     std::vector<int> rows;
     std::vector<std::string> listing;  // the "Java" folder's names the name loader walks
+    // A name run taken up again after a stop: the first entry of listing it reads, and the
+    // applications the view shows already (the slot table rows filled).
+    size_t listingStart = 0;
+    int firstRow = 0;
 };
 
 // How a run ended. Stopped: StopLoaders (or a newer run) asked it to; PhoneStopped: a request
@@ -81,9 +85,10 @@ class ListLoader : public QObject {
     // Item item of the Images or Videos view has this thumbnail, fitted into its 50 x 50 cell.
     void ThumbnailReady(uint64_t token, int item, const QImage& cell);
     // Insert text at index; row >= 0 is the slot table row it fills (with slot when slotRead),
-    // -1 for a descriptor the phone did not deliver.
+    // -1 for a descriptor the phone did not deliver; entry is the descriptor's place in the
+    // job's listing.
     void JavaItemReady(uint64_t token, int index, const QByteArray& text, int row, int slot,
-                       bool slotRead);
+                       bool slotRead, int entry);
     // done of total items tried.
     void Progress(uint64_t token, int done, int total);
     // The last signal of a run.

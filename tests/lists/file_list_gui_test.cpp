@@ -541,6 +541,31 @@ class FileListGuiTest : public QObject {
         QCOMPARE(m_list->JavaNameOfRow(2), QByteArray("Old"));  // no row for it
     }
 
+    // A transfer that stops the name loader part-way (StopLoaders, then ResumeLoaders once it
+    // is over) leaves no application out and shows none twice.
+    void javaNamesComeBackAfterAPause() {
+        QList<StoreFile> files = SmallPhone();
+        for (int slot = 4; slot < 12; ++slot) {
+            QByteArray name = "App " + QByteArray::number(slot);
+            files.append(StoreFile{QStringLiteral("Java/%1.jad").arg(slot, 2, 10, QLatin1Char('0')),
+                                   Descriptor(name.constData())});
+        }
+        if (!Connect(files, {"--baud", "9600"})) QSKIP("zorvak-phonesim is not available");
+        m_list->ShowCategory(Java);
+        QTRY_VERIFY_WITH_TIMEOUT(m_list->count() >= 1, kWait);
+        m_list->StopLoaders();
+        const int before = m_list->count();
+        QVERIFY2(before < 10, "the line is too fast to stop the names part-way");
+        QVERIFY(WaitForLoader(
+            *m_list, [this] { m_list->ResumeLoaders(); }, kWait));
+        QStringList shown;
+        for (int i = 0; i < m_list->count(); ++i) shown << m_list->ItemText(i);
+        QStringList wanted = {"Snake", "Tetris Deluxe"};
+        for (int slot = 4; slot < 12; ++slot) wanted << QString("App %1").arg(slot);
+        QCOMPARE(shown, wanted);
+        QCOMPARE(m_list->JavaSlotOfRow(9), 11);
+    }
+
     void switchingViewsDropsTheOldLoader() {
         if (!Connect(ManyPictures(40), kPaced)) QSKIP("zorvak-phonesim is not available");
         m_list->ShowCategory(Images);
