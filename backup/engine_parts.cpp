@@ -38,17 +38,8 @@ std::vector<std::string> ListFolder(PhoneAccess& phone, const std::string& folde
                                     std::string* problem, LinkResult* result) {
     Guard guard(phone);
     FolderListing listing = phone.link.List(folder);
-    std::string count = std::to_string(listing.names.size());
     *result = listing.result;
-    if (listing.result == LinkResult::Cut) {
-        *problem = "listing of " + folder + " cut after " + count +
-                   " names: the phone holds more than is kept";
-    } else if (listing.result != LinkResult::Ok) {
-        *problem = "listing of " + folder + " broken off after " + count +
-                   " names: " + DescribeLinkResult(listing.result);
-    } else {
-        problem->clear();
-    }
+    *problem = ListingProblem(folder, listing);
     return std::move(listing.names);
 }
 

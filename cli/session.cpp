@@ -80,16 +80,7 @@ int Session::ConnectOnce(bool sayWhy) {
 
 std::vector<std::string> Session::List(const std::string& folder, std::string* problem) {
     FolderListing listing = link_.List(folder);
-    std::string count = std::to_string(listing.names.size());
-    if (listing.result == LinkResult::Cut) {
-        *problem = "listing of " + folder + " cut after " + count +
-                   " names: the phone holds more than zorvak-cli keeps";
-    } else if (listing.result != LinkResult::Ok) {
-        *problem = "listing of " + folder + " broken off after " + count +
-                   " names: " + DescribeLinkResult(listing.result);
-    } else {
-        problem->clear();
-    }
+    *problem = ListingProblem(folder, listing);
     return std::move(listing.names);
 }
 

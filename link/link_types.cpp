@@ -35,3 +35,16 @@ const char* DescribeLinkResult(LinkResult result) {
 bool StoppedAnswering(LinkResult result) {
     return result == LinkResult::NoReply || result == LinkResult::BrokenOff;
 }
+
+std::string ListingProblem(const std::string& folder, const FolderListing& listing) {
+    std::string count = std::to_string(listing.names.size());
+    if (listing.result == LinkResult::Cut) {
+        return "listing of " + folder + " cut after " + count +
+               " names: the phone holds more than is kept";
+    }
+    if (listing.result != LinkResult::Ok) {
+        return "listing of " + folder + " broken off after " + count +
+               " names: " + DescribeLinkResult(listing.result);
+    }
+    return "";
+}

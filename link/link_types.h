@@ -54,6 +54,10 @@ struct FolderListing {
     LinkResult result = LinkResult::Ok;
 };
 
+// What a listing of folder that did not end Ok means for a person ("listing of Images cut after
+// 4 names: the phone holds more than is kept"), or "" for a whole one.
+std::string ListingProblem(const std::string& folder, const FolderListing& listing);
+
 // A downloaded file. bytes holds the whole file only when result is Ok; otherwise it is empty.
 struct FileDownload {
     std::vector<uint8_t> bytes;

@@ -250,12 +250,8 @@ int PhoneFs::Refresh(Section section) {
     FolderListing listing = session.List(folder);
     // A cut listing would show a folder with files missing as if it were whole (a copy of it
     // would end in success without them), so it fails as a broken one does.
-    if (listing.result == LinkResult::Cut) {
-        Log("listing " + folder + " was cut after " + std::to_string(listing.names.size()) +
-            " names: the phone sent more than a folder can hold, or never ended");
-        return -EIO;
-    } else if (listing.result != LinkResult::Ok) {
-        Log("listing " + folder + " failed: " + DescribeLinkResult(listing.result));
+    if (listing.result != LinkResult::Ok) {
+        Log(ListingProblem(folder, listing));
         return -EIO;
     }
 

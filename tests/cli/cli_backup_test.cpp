@@ -20,28 +20,6 @@ constexpr const char* kClosingPacketHex = "83001170000eff7ddf00822b000008007e";
 // The file service's write-block, last-block and delete requests.
 constexpr const char* kChangingRequestsHex[] = {"ff7ddf2005", "ff7ddf2085", "ff7ddf2089"};
 
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path());
-        }
-    }
-    return files;
-}
-
-void MakeEmptyPhone(const fs::path& root) {
-    for (const char* folder : {"Audios", "Images/Thumbnails", "Videos/Thumbnails", "Java",
-                               "MessageTone", "CamTone", "FlipTone", "Midis"}) {
-        fs::create_directories(root / folder);
-    }
-}
-
 nlohmann::json Manifest(const fs::path& dir) {
     return nlohmann::json::parse(ReadFileBytes(dir / "manifest.json"));
 }
@@ -64,10 +42,10 @@ class CliBackup : public ::testing::Test {
   protected:
     void SetUp() override {
         MakeEmptyPhone(store.path());
-        Write(store.path() / "Audios" / "one.mid", "MThd one");
-        Write(store.path() / "Audios" / "two.wav", "RIFF two");
-        Write(store.path() / "Images" / "pic.jpg", "JFIF first picture");
-        Write(store.path() / "Images" / "Thumbnails" / "pic.jpg.jpg", "JFIF thumb");
+        WriteFileBytes(store.path() / "Audios" / "one.mid", "MThd one");
+        WriteFileBytes(store.path() / "Audios" / "two.wav", "RIFF two");
+        WriteFileBytes(store.path() / "Images" / "pic.jpg", "JFIF first picture");
+        WriteFileBytes(store.path() / "Images" / "Thumbnails" / "pic.jpg.jpg", "JFIF thumb");
     }
     void Start(std::vector<std::string> options = {}) {
         options.insert(options.begin(), {"--store", store.path().string(), "--imei", kImei});
@@ -86,7 +64,7 @@ TEST_F(CliBackup, ASecondBackupReplacesChangedFilesKeepsGoneOnesAndSaysSo) {
     EXPECT_EQ(nlohmann::json::parse(first.out)["summary"]["new"], 4);
     fs::file_time_type twoWritten = fs::last_write_time(saved() / "Audios" / "two.wav");
 
-    Write(store.path() / "Images" / "pic.jpg", "JFIF the second picture");
+    WriteFileBytes(store.path() / "Images" / "pic.jpg", "JFIF the second picture");
     fs::remove(store.path() / "Audios" / "one.mid");
     CliRun second = Run("--json backup saved");
     EXPECT_EQ(second.status, 0) << second.err;
@@ -137,7 +115,7 @@ TEST_F(CliBackup, ASecondBackupReplacesChangedFilesKeepsGoneOnesAndSaysSo) {
 
 TEST_F(CliBackup, SkipExistingKeepsStaleFilesByNameAndSaysSo) {
     Start();
-    Write(saved() / "Audios" / "one.mid", "stale");
+    WriteFileBytes(saved() / "Audios" / "one.mid", "stale");
     CliRun run = Run("backup --skip-existing saved");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(saved() / "Audios" / "one.mid"), "stale");
@@ -153,7 +131,7 @@ TEST_F(CliBackup, SkipExistingKeepsStaleFilesByNameAndSaysSo) {
 TEST_F(CliBackup, APhoneThatFallsSilentLeavesAnIncompleteManifest) {
     // The handshake, the listing of Audios and one download are answered; nothing after.
     Start({"--silent-after", "9"});
-    Write(saved() / "Videos" / "old.3gp", "from an earlier backup");
+    WriteFileBytes(saved() / "Videos" / "old.3gp", "from an earlier backup");
     CliRun run = Run("--timeout 1 backup saved");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the phone stopped answering"), std::string::npos) << run.err;
@@ -188,7 +166,7 @@ TEST_F(CliBackup, RestoreOntoAnEmptyPhoneGivesTheSameBytes) {
         CliRun got = RunCli(fresh.path(), std::string("get Audios ") + name + " -", work.path());
         EXPECT_EQ(got.out, ReadFileBytes(store.path() / "Audios" / name));
     }
-    EXPECT_EQ(Tree(empty.path()), Tree(store.path()));
+    EXPECT_EQ(FilesUnder(empty.path()), FilesUnder(store.path()));
 }
 
 TEST_F(CliBackup, RestoreNamesAFileChangedSinceTheBackupAndDoesNotSendIt) {
@@ -196,7 +174,7 @@ TEST_F(CliBackup, RestoreNamesAFileChangedSinceTheBackupAndDoesNotSendIt) {
     ASSERT_EQ(Run("backup saved").status, 0);
     fs::remove(store.path() / "Audios" / "one.mid");
     fs::remove(store.path() / "Audios" / "two.wav");
-    Write(saved() / "Audios" / "one.mid", "MThd edited after");
+    WriteFileBytes(saved() / "Audios" / "one.mid", "MThd edited after");
     CliRun run = Run("restore saved");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Audios/one.mid: differs from the backup"), std::string::npos)
@@ -229,7 +207,7 @@ TEST_F(CliBackup, ABrokenManifestIsSaidOnceAndTheLayoutRestores) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(store.path() / "Audios" / "one.mid");
-        Write(saved() / "manifest.json", c.manifest);
+        WriteFileBytes(saved() / "manifest.json", c.manifest);
         CliRun run = Run("restore saved");
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
@@ -243,10 +221,10 @@ TEST_F(CliBackup, DryRunsOfRestoreAndRmListAndTouchNothing) {
     ASSERT_EQ(Run("backup saved").status, 0);
     TempDir empty;
     MakeEmptyPhone(empty.path());
-    Write(empty.path() / "Audios" / "two.wav", "RIFF two");
+    WriteFileBytes(empty.path() / "Audios" / "two.wav", "RIFF two");
     SimProcess fresh;
     ASSERT_TRUE(fresh.Start({"--store", empty.path().string()}));
-    std::map<std::string, std::string> before = Tree(empty.path());
+    std::map<std::string, std::string> before = FilesUnder(empty.path());
 
     CliRun restore = RunCli(fresh.path(), "restore --dry-run saved", work.path());
     EXPECT_EQ(restore.status, 0) << restore.err;
@@ -268,7 +246,7 @@ TEST_F(CliBackup, DryRunsOfRestoreAndRmListAndTouchNothing) {
     EXPECT_EQ(nlohmann::json::parse(rmJson.out)["files"][0]["result"], "would delete");
 
     EXPECT_TRUE(fresh.WaitForRequest(kClosingPacketHex, 4));
-    EXPECT_EQ(Tree(empty.path()), before);
+    EXPECT_EQ(FilesUnder(empty.path()), before);
     for (const std::string& request : fresh.Requests()) {
         for (const char* changing : kChangingRequestsHex) {
             EXPECT_EQ(request.find(changing), std::string::npos) << request;

@@ -22,30 +22,6 @@ constexpr const char* kImei = "490154203237518";
 constexpr const char* kDownloadRequestHex = "ff7ddf2086";
 constexpr const char* kClosingPacketHex = "83001170000eff7ddf00822b000008007e";
 
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Every file under root by relative path, with its bytes.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).string()] = ReadFileBytes(entry.path());
-        }
-    }
-    return files;
-}
-
-// The folders of a phone with nothing on it.
-void MakeEmptyPhone(const fs::path& root) {
-    for (const char* folder : {"Audios", "Images/Thumbnails", "Videos/Thumbnails", "Java",
-                               "MessageTone", "CamTone", "FlipTone", "Midis"}) {
-        fs::create_directories(root / folder);
-    }
-}
-
 // stderr is exactly one summary line: "zorvak-cli: COUNTS in M:SS, TAIL".
 bool IsSummary(const std::string& err, const std::string& counts, const std::string& tail) {
     std::string head = "zorvak-cli: " + counts + " in ";
@@ -58,9 +34,9 @@ class CliBatch : public ::testing::Test {
   protected:
     void SetUp() override {
         MakeEmptyPhone(store.path());
-        Write(audios() / "one.mid", "MThd one");
-        Write(audios() / "two.wav", "RIFF two");
-        Write(audios() / "Bell.mid", "MThd bell");
+        WriteFileBytes(audios() / "one.mid", "MThd one");
+        WriteFileBytes(audios() / "two.wav", "RIFF two");
+        WriteFileBytes(audios() / "Bell.mid", "MThd bell");
     }
     void Start(std::vector<std::string> options = {}) {
         options.insert(options.begin(), {"--store", store.path().string(), "--imei", kImei});
@@ -206,12 +182,12 @@ TEST_F(CliBatch, PatternsAndSeveralNamesGoIntoAFolder) {
     Start();
     CliRun run = Run("get Audios '*.mid' two.wav got");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Tree(work.path() / "got"),
+    EXPECT_EQ(FilesUnder(work.path() / "got"),
               (std::map<std::string, std::string>{
                   {"Bell.mid", "MThd bell"}, {"one.mid", "MThd one"}, {"two.wav", "RIFF two"}}));
     CliRun dest = Run("get --dest d2 Audios 'B*' one.mid");
     EXPECT_EQ(dest.status, 0) << dest.err;
-    EXPECT_EQ(Tree(work.path() / "d2").size(), 2u);
+    EXPECT_EQ(FilesUnder(work.path() / "d2").size(), 2u);
 
     CliRun nothing = Run("get Audios 'x*'");
     EXPECT_EQ(nothing.status, 1);
@@ -220,8 +196,8 @@ TEST_F(CliBatch, PatternsAndSeveralNamesGoIntoAFolder) {
 
 TEST_F(CliBatch, ABatchDoesTheRestAfterAFailure) {
     Start();
-    Write(work.path() / "a.mid", "a");
-    Write(work.path() / "b.mid", "b");
+    WriteFileBytes(work.path() / "a.mid", "a");
+    WriteFileBytes(work.path() / "b.mid", "b");
     CliRun put = Run("put Audios a.mid missing.mid b.mid");
     EXPECT_EQ(put.status, 1);
     EXPECT_EQ(ReadFileBytes(audios() / "a.mid"), "a");
@@ -236,14 +212,14 @@ TEST_F(CliBatch, ABatchDoesTheRestAfterAFailure) {
     EXPECT_NE(get.err.find("Audios/gone.mid"), std::string::npos);
     EXPECT_NE(get.err.find("zorvak-cli: 2 files, 16 B in "), std::string::npos) << get.err;
     EXPECT_NE(get.err.find(", 1 failed\n"), std::string::npos) << get.err;
-    EXPECT_EQ(Tree(work.path() / "out").size(), 2u);
+    EXPECT_EQ(FilesUnder(work.path() / "out").size(), 2u);
     EXPECT_FALSE(fs::exists(work.path() / "out" / "gone.mid"));
 }
 
 TEST_F(CliBatch, DashIsStdoutForGetAndStdinForPut) {
     Start();
     std::string bytes = std::string("\x00\x7e\x7d\xff", 4) + std::string(5000, 'z');
-    Write(work.path() / "in.bin", bytes);
+    WriteFileBytes(work.path() / "in.bin", bytes);
     CliRun put = Shell("\"$CLI\" --port " + sim.path() + " put Audios - --name piped.bin < in.bin");
     EXPECT_EQ(put.status, 0) << put.err;
     EXPECT_EQ(ReadFileBytes(audios() / "piped.bin"), bytes);
@@ -261,7 +237,7 @@ TEST_F(CliBatch, PullTwiceTakesNothingTheSecondTime) {
     Start();
     CliRun first = Run("--json pull Audios");
     EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(Tree(work.path() / "Audios").size(), 3u);
+    EXPECT_EQ(FilesUnder(work.path() / "Audios").size(), 3u);
     nlohmann::json firstFiles = nlohmann::json::parse(first.out)["files"];
     EXPECT_EQ(firstFiles.size(), 3u);
     for (const auto& file : firstFiles) EXPECT_EQ(file["result"], "done");
@@ -283,7 +259,7 @@ TEST_F(CliBatch, PullTwiceTakesNothingTheSecondTime) {
     };
     EXPECT_EQ(downloads(0, before), 3);
     EXPECT_EQ(downloads(before, requests.size()), 0);
-    Write(work.path() / "Audios" / "one.mid", "changed here");
+    WriteFileBytes(work.path() / "Audios" / "one.mid", "changed here");
     EXPECT_EQ(Run("pull --force Audios").status, 0);
     EXPECT_EQ(ReadFileBytes(work.path() / "Audios" / "one.mid"), "MThd one");
 }
@@ -304,27 +280,28 @@ TEST_F(CliBatch, BackupThenRestoreOntoAnEmptyPhoneGivesTheSamePhone) {
     ASSERT_TRUE(fresh.Start({"--store", empty.path().string()}));
     CliRun restore = RunCli(fresh.path(), "restore saved", work.path());
     EXPECT_EQ(restore.status, 0) << restore.err;
-    std::map<std::string, std::string> expected = Tree(store.path() / "sample");
+    std::map<std::string, std::string> expected = FilesUnder(store.path() / "sample");
     expected.erase("Java/contentInfo");  // rebuilt by the phone after an install
     expected.erase("Java/pushlist");
-    EXPECT_EQ(Tree(empty.path()), expected);
+    EXPECT_EQ(FilesUnder(empty.path()), expected);
 
     // Again: everything is there, nothing is overwritten.
     CliRun again = RunCli(fresh.path(), "--quiet restore saved", work.path());
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(Tree(empty.path()), expected);
+    EXPECT_EQ(FilesUnder(empty.path()), expected);
 }
 
 TEST_F(CliBatch, RestoreRefusesForeignFilesAndTakenSlots) {
-    Write(work.path() / "saved" / "Audios" / "new.mid", "new");
-    Write(work.path() / "saved" / "notes.txt", "mine");
-    Write(work.path() / "saved" / "Custom tones" / "My tone.mid", "x");
-    Write(work.path() / "saved" / "Java" / "05 Racer" / "05.jad", "MIDlet-Name: Racer\r\n");
-    Write(work.path() / "saved" / "Java" / "05 Racer" / "05.jar", "PK");
+    WriteFileBytes(work.path() / "saved" / "Audios" / "new.mid", "new");
+    WriteFileBytes(work.path() / "saved" / "notes.txt", "mine");
+    WriteFileBytes(work.path() / "saved" / "Custom tones" / "My tone.mid", "x");
+    WriteFileBytes(work.path() / "saved" / "Java" / "05 Racer" / "05.jad",
+                   "MIDlet-Name: Racer\r\n");
+    WriteFileBytes(work.path() / "saved" / "Java" / "05 Racer" / "05.jar", "PK");
     for (int slot = 0; slot < 64; ++slot) {
         char name[8];
         std::snprintf(name, sizeof name, "%02d.jad", slot);
-        Write(store.path() / "Java" / name, "MIDlet-Name: App\r\n");
+        WriteFileBytes(store.path() / "Java" / name, "MIDlet-Name: App\r\n");
     }
     Start();
     CliRun run = Run("restore saved");
@@ -339,9 +316,9 @@ TEST_F(CliBatch, RestoreRefusesForeignFilesAndTakenSlots) {
 }
 
 TEST_F(CliBatch, BadDestinationsAndNamesFailClearly) {
-    Write(work.path() / "afile", "keep");
-    Write(work.path() / "empty.mid", "");
-    Write(work.path() / (std::string(300, 'n') + ".mid").substr(0, 250), "long");
+    WriteFileBytes(work.path() / "afile", "keep");
+    WriteFileBytes(work.path() / "empty.mid", "");
+    WriteFileBytes(work.path() / (std::string(300, 'n') + ".mid").substr(0, 250), "long");
     Start();
     struct Case {
         const char* arguments;
@@ -372,9 +349,9 @@ TEST_F(CliBatch, BadDestinationsAndNamesFailClearly) {
 }
 
 TEST_F(CliBatch, ControlCharactersAreEscapedExceptInJson) {
-    Write(audios() / "bell\aname.mid", "b");
-    Write(audios() / "\x1b]0;owned\a", "e");
-    Write(audios() / "two\nlines", "t");
+    WriteFileBytes(audios() / "bell\aname.mid", "b");
+    WriteFileBytes(audios() / "\x1b]0;owned\a", "e");
+    WriteFileBytes(audios() / "two\nlines", "t");
     fs::remove(audios() / "one.mid");
     fs::remove(audios() / "two.wav");
     Start();
@@ -391,7 +368,7 @@ TEST_F(CliBatch, ControlCharactersAreEscapedExceptInJson) {
 
     CliRun pulled = Run("pull Audios here");
     EXPECT_EQ(pulled.status, 0) << pulled.err;
-    EXPECT_EQ(Tree(work.path() / "here"),
+    EXPECT_EQ(FilesUnder(work.path() / "here"),
               (std::map<std::string, std::string>{{"Bell.mid", "MThd bell"},
                                                   {"%1B]0;owned%07", "e"},
                                                   {"bell%07name.mid", "b"},
@@ -399,7 +376,7 @@ TEST_F(CliBatch, ControlCharactersAreEscapedExceptInJson) {
 }
 
 TEST_F(CliBatch, JsonForInfoAndJavaApplications) {
-    Write(store.path() / "Java" / "02.jad", "MIDlet-Name: Racer\r\nMIDlet-Vendor: T\r\n");
+    WriteFileBytes(store.path() / "Java" / "02.jad", "MIDlet-Name: Racer\r\nMIDlet-Vendor: T\r\n");
     Start();
     CliRun info = Run("--json info");
     EXPECT_EQ(info.status, 0) << info.err;
@@ -414,7 +391,7 @@ TEST_F(CliBatch, JsonForInfoAndJavaApplications) {
 }
 
 TEST_F(CliBatch, ProgressOnATerminalAndNoneOnAPipe) {
-    Write(audios() / "big.bin", std::string(40000, 'x'));
+    WriteFileBytes(audios() / "big.bin", std::string(40000, 'x'));
     Start();
     CliRun terminal =
         RunCliOnTerminal({"--port", sim.path(), "get", "Audios", "big.bin"}, work.path());
@@ -449,7 +426,7 @@ TEST_F(CliBatch, ABatchOnATerminalShowsItsPlaceAndTheTimeLeftForAll) {
 }
 
 TEST_F(CliBatch, GetPullBackupAndRestoreEndWithASummary) {
-    Write(work.path() / "Audios" / "one.mid", "kept");
+    WriteFileBytes(work.path() / "Audios" / "one.mid", "kept");
     Start();
     struct Case {
         const char* arguments;
@@ -504,7 +481,7 @@ TEST_F(CliBatch, ListsLongFoldersWholeAndSaysWhenOneBrokeOff) {
     std::set<std::string> names;
     for (int i = 0; i < 1500; ++i) {
         std::string name = "Picture " + std::to_string(1000 + i) + ".jpg";
-        Write(store.path() / "Images" / name, "j");
+        WriteFileBytes(store.path() / "Images" / name, "j");
         names.insert(name);
     }
     Start();
@@ -529,16 +506,16 @@ TEST_F(CliBatch, ListsLongFoldersWholeAndSaysWhenOneBrokeOff) {
 // "NAME.part" is an ordinary name on the phone and in the user's folders: a download never
 // writes or removes any file but its own.
 TEST_F(CliBatch, FilesNamedLikePartialFilesAllArriveAndTheUsersStay) {
-    Write(audios() / "a.mid", "MThd a");
-    Write(audios() / "a.mid.part", "the phone's own .part");
-    Write(audios() / "song.mid", "MThd song");
+    WriteFileBytes(audios() / "a.mid", "MThd a");
+    WriteFileBytes(audios() / "a.mid.part", "the phone's own .part");
+    WriteFileBytes(audios() / "song.mid", "MThd song");
     Start();
     for (const char* command :
          {"--json get Audios a.mid.part a.mid song.mid got",
           "--json get Audios a.mid a.mid.part song.mid got", "--json pull Audios got"}) {
         SCOPED_TRACE(command);
         fs::remove_all(work.path() / "got");
-        Write(work.path() / "got" / "song.mid.part", "the user's own");
+        WriteFileBytes(work.path() / "got" / "song.mid.part", "the user's own");
         CliRun run = Run(command);
         EXPECT_EQ(run.status, 0) << run.err;
         std::map<std::string, std::string> expected = {{"a.mid", "MThd a"},
@@ -549,7 +526,7 @@ TEST_F(CliBatch, FilesNamedLikePartialFilesAllArriveAndTheUsersStay) {
             expected.insert(
                 {{"one.mid", "MThd one"}, {"two.wav", "RIFF two"}, {"Bell.mid", "MThd bell"}});
         }
-        EXPECT_EQ(Tree(work.path() / "got"), expected);  // nothing hidden left behind either
+        EXPECT_EQ(FilesUnder(work.path() / "got"), expected);  // nothing hidden left behind either
         const nlohmann::json report = nlohmann::json::parse(run.out);
         for (const auto& file : report["files"]) {
             EXPECT_EQ(file["result"], "done") << file;
@@ -561,12 +538,12 @@ TEST_F(CliBatch, FilesNamedLikePartialFilesAllArriveAndTheUsersStay) {
 }
 
 TEST_F(CliBatch, BackupKeepsTheUsersPartialFiles) {
-    Write(audios() / "a.mid.part", "the phone's own .part");
-    Write(work.path() / "saved" / "Audios" / "one.mid.part", "the user's own");
+    WriteFileBytes(audios() / "a.mid.part", "the phone's own .part");
+    WriteFileBytes(work.path() / "saved" / "Audios" / "one.mid.part", "the user's own");
     Start();
     CliRun run = Run("backup saved");
     EXPECT_EQ(run.status, 0) << run.err;
-    std::map<std::string, std::string> audios = Tree(work.path() / "saved" / "Audios");
+    std::map<std::string, std::string> audios = FilesUnder(work.path() / "saved" / "Audios");
     EXPECT_EQ(audios["one.mid"], "MThd one");
     EXPECT_EQ(audios["one.mid.part"], "the user's own");
     EXPECT_EQ(audios["a.mid.part"], "the phone's own .part");

@@ -24,11 +24,6 @@ constexpr const char* kContinuationHex = "830008700005ff7e";
 // AT+CGSN, AT*EOBEX, the OBEX CONNECT and the four opening packets.
 constexpr size_t kHandshakeRequests = 7;
 
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -43,8 +38,8 @@ class CliInterrupt : public ::testing::Test {
         for (const char* folder : {"Audios", "Images", "Videos", "Java"}) {
             fs::create_directories(store.path() / folder);
         }
-        Write(audios() / "big.bin", std::string(200000, 'b'));
-        Write(audios() / "old.bin", "the old file");
+        WriteFileBytes(audios() / "big.bin", std::string(200000, 'b'));
+        WriteFileBytes(audios() / "old.bin", "the old file");
         ASSERT_TRUE(
             sim.Start({"--store", store.path().string(), "--imei", kImei, "--baud", "9600"}));
     }
@@ -79,7 +74,7 @@ TEST_F(CliInterrupt, CtrlCDuringADownloadLeavesNoFileAndClosesTheConnection) {
 
 // The phone drops an upload that ended between blocks: it keeps the file it had.
 TEST_F(CliInterrupt, SigtermDuringAnUploadKeepsThePhonesOldFile) {
-    Write(work.path() / "new.bin", std::string(60000, 'n'));
+    WriteFileBytes(work.path() / "new.bin", std::string(60000, 'n'));
     CliChild put({"--port", sim.path(), "put", "--force", "Audios", "new.bin", "old.bin"},
                  work.path());
     // The handshake, then the first packets of the upload's first block.

@@ -21,11 +21,6 @@ const std::string kMidi = "MThd\x00\x00\x00\x06 a tune"s;
 const std::string kWav = "RIFF\x24\x00\x00\x00WAVEfmt a beep"s;
 constexpr const char* kTone = "../MessageTone/Message2.mid";
 
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Whether any request of the log is a block of an upload (command 0x05 or 0x85).
 bool AnyUpload(const std::vector<std::string>& requests) {
     return std::any_of(requests.begin(), requests.end(), [](const std::string& r) {
@@ -40,14 +35,14 @@ class CliPut : public ::testing::Test {
         for (const char* folder : {"Audios", "Images", "Videos", "Java", "MessageTone"}) {
             fs::create_directories(store.path() / folder);
         }
-        Write(audios() / "one.mid", kMidi);
-        Write(work.path() / "one.mid", "MThd new one");
-        Write(work.path() / "a.mid", "MThd a");
-        Write(work.path() / "b.mid", "MThd b");
-        Write(work.path() / "Beep.wav", kWav);
-        Write(work.path() / "tune.mid", kMidi);
-        Write(work.path() / "notes.txt", "just text");
-        Write(work.path() / "empty.mid", "");
+        WriteFileBytes(audios() / "one.mid", kMidi);
+        WriteFileBytes(work.path() / "one.mid", "MThd new one");
+        WriteFileBytes(work.path() / "a.mid", "MThd a");
+        WriteFileBytes(work.path() / "b.mid", "MThd b");
+        WriteFileBytes(work.path() / "Beep.wav", kWav);
+        WriteFileBytes(work.path() / "tune.mid", kMidi);
+        WriteFileBytes(work.path() / "notes.txt", "just text");
+        WriteFileBytes(work.path() / "empty.mid", "");
         ASSERT_TRUE(sim.Start({"--store", store.path().string()}));
     }
     CliRun Run(const std::string& arguments) { return RunCli(sim.path(), arguments, work.path()); }
@@ -76,7 +71,7 @@ TEST_F(CliPut, ANameOnThePhoneIsOverwrittenOnlyWithForce) {
     EXPECT_EQ(ReadFileBytes(audios() / "one.mid"), "MThd new one");
 
     // The same name twice in one run: the second would replace the first.
-    Write(work.path() / "sub" / "a.mid", "MThd other a");
+    WriteFileBytes(work.path() / "sub" / "a.mid", "MThd other a");
     CliRun twice = Run("put Audios a.mid sub/a.mid --each");
     EXPECT_EQ(twice.status, 1);
     EXPECT_NE(twice.err.find("already on the phone"), std::string::npos) << twice.err;

@@ -148,3 +148,26 @@ CliRun RunCliOnTerminal(const std::vector<std::string>& arguments, const fs::pat
     fs::remove(out);
     return run;
 }
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[std::filesystem::relative(entry.path(), root).string()] =
+                ReadFileBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+void MakeEmptyPhone(const std::filesystem::path& root) {
+    for (const char* folder : {"Audios", "Images/Thumbnails", "Videos/Thumbnails", "Java",
+                               "MessageTone", "CamTone", "FlipTone", "Midis"}) {
+        std::filesystem::create_directories(root / folder);
+    }
+}

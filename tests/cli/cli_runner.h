@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,3 +51,12 @@ void AddFakeSerialDevice(const std::filesystem::path& root, const std::string& n
 
 // The file's bytes, or "<missing>".
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Writes bytes to path, making its folders first.
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Every regular file under root by relative path, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& root);
+
+// The folders of a simulated phone with nothing on it, under root.
+void MakeEmptyPhone(const std::filesystem::path& root);

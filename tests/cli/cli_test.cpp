@@ -16,20 +16,15 @@ namespace {
 constexpr uint64_t kLargestPhoneFile = 4294967294u;
 constexpr const char* kClosingPacketHex = "83001170000eff7ddf00822b000008007e";
 
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class Cli : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* folder : {"Audios", "Images", "Videos", "Java"}) {
             fs::create_directories(store.path() / folder);
         }
-        Write(store.path() / "Audios" / "one.mid", "MThd");
-        Write(store.path() / "Audios" / "two.wav", "RIFF");
-        Write(store.path() / "Images" / "Thumbnails" / "a.jpg.jpg", "thumb");
+        WriteFileBytes(store.path() / "Audios" / "one.mid", "MThd");
+        WriteFileBytes(store.path() / "Audios" / "two.wav", "RIFF");
+        WriteFileBytes(store.path() / "Images" / "Thumbnails" / "a.jpg.jpg", "thumb");
     }
     void Start(std::vector<std::string> faults = {}) {
         faults.insert(faults.begin(),
@@ -63,7 +58,7 @@ TEST_F(Cli, PutThenGetGivesTheSameBytes) {
     std::string bytes;
     const char heavy[] = {'\x7D', '\x7E', '\xFF', 'a'};
     for (int i = 0; i < 20000; ++i) bytes.push_back(heavy[random() % 4]);
-    Write(work.path() / "up.bin", bytes);
+    WriteFileBytes(work.path() / "up.bin", bytes);
 
     EXPECT_EQ(Run("put Audios up.bin song.bin").status, 0);
     EXPECT_EQ(ReadFileBytes(store.path() / "Audios" / "song.bin"), bytes);
@@ -84,7 +79,7 @@ TEST_F(Cli, LargeFilesRoundTripWhole) {
     for (size_t size : {(16u << 20) - 1, 16u << 20, (16u << 20) + 1, 17u << 20}) {
         SCOPED_TRACE(size);
         std::string file = bytes.substr(0, size);
-        Write(work.path() / "up.bin", file);
+        WriteFileBytes(work.path() / "up.bin", file);
         fs::remove(work.path() / "big.bin");  // else put cannot tell a rename from two files
         CliRun put = Run("put --force Audios up.bin big.bin");
         EXPECT_EQ(put.status, 0) << put.err;
@@ -151,7 +146,7 @@ TEST_F(Cli, FailedGetLeavesNoFile) {
 }
 
 TEST_F(Cli, GetBrokenOffByAPulledCableLeavesNoFile) {
-    Write(store.path() / "Audios" / "long.bin", std::string(30000, 'x'));
+    WriteFileBytes(store.path() / "Audios" / "long.bin", std::string(30000, 'x'));
     Start({"--hangup-after", "10"});
     CliRun run = Run("--timeout 2 get Audios long.bin");
     EXPECT_EQ(run.status, 1);

@@ -28,11 +28,6 @@ std::string Descriptor(const std::string& name) {
     return "MIDlet-Version: 1.0\r\nMIDlet-Name: " + name + "\r\nMIDlet-Vendor: T\r\n";
 }
 
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string Read(const fs::path& path) {
     return ReadFileBytes(path);
 }
@@ -47,12 +42,12 @@ class JavaCli : public ::testing::Test {
             fs::create_directories(store.path() / folder);
         }
         for (auto [slot, name] : {std::pair{"00", "Snake"}, {"01", "Chess"}, {"03", "Tetris"}}) {
-            Write(java() / (std::string(slot) + ".jad"), Descriptor(name));
-            Write(java() / (std::string(slot) + ".jar"), "PK");
-            Write(java() / (std::string(slot) + ".mnf"), "m");
+            WriteFileBytes(java() / (std::string(slot) + ".jad"), Descriptor(name));
+            WriteFileBytes(java() / (std::string(slot) + ".jar"), "PK");
+            WriteFileBytes(java() / (std::string(slot) + ".mnf"), "m");
         }
-        Write(java() / "contentInfo", "i");
-        Write(java() / "pushlist", "p");
+        WriteFileBytes(java() / "contentInfo", "i");
+        WriteFileBytes(java() / "pushlist", "p");
         jar = (local.path() / "Game.jar").string();
         ASSERT_TRUE(WriteJarWithManifest(jar, kManifest));
     }
@@ -132,7 +127,7 @@ TEST_F(JavaCli, InstallsAJarIntoTheLowestFreeSlot) {
 }
 
 TEST_F(JavaCli, OverwritesTheSlotGiven) {
-    Write(local.path() / "Game.jad", Descriptor("Racer"));
+    WriteFileBytes(local.path() / "Game.jad", Descriptor("Racer"));
     StartSim();
     CliRun run = Cli("java-install --slot 1 " + jar + " " + (local.path() / "Game.jad").string());
     EXPECT_EQ(run.status, 0) << run.err;
@@ -143,7 +138,7 @@ TEST_F(JavaCli, OverwritesTheSlotGiven) {
 }
 
 TEST_F(JavaCli, RefusesBadArgumentsBeforeTouchingThePhone) {
-    Write(local.path() / "README", "no extension");
+    WriteFileBytes(local.path() / "README", "no extension");
     StartSim();
     CliRun noExtension = Cli("java-install " + jar + " " + (local.path() / "README").string());
     EXPECT_EQ(noExtension.status, 1);
@@ -162,7 +157,7 @@ long Lines(const std::string& text) {
 // line, with nothing sent, whatever its extension's case and wherever it is installed.
 TEST_F(JavaCli, AJarThatIsNoArchiveIsRefusedWithNothingSent) {
     const std::string tiny = (local.path() / "Tiny.JAR").string();
-    Write(tiny, "PK");
+    WriteFileBytes(tiny, "PK");
     StartSim();
     for (const std::string& arguments : {"java-install " + tiny, "java-install --slot 1 " + tiny,
                                          "java-install " + jar + " " + tiny}) {
@@ -186,7 +181,7 @@ TEST_F(JavaCli, TheSameApplicationTwiceNeedsForce) {
     CliRun first = Cli("java-install " + racer);
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, "installed in slot 02\n");
-    Write(java() / "contentInfo", "i");
+    WriteFileBytes(java() / "contentInfo", "i");
 
     CliRun again = Cli("java-install " + racer);
     EXPECT_EQ(again.status, 1);
@@ -222,7 +217,7 @@ TEST_F(JavaCli, AnInstallWhoseCheckWasLeftUnansweredFails) {
 // The descriptor given names the application: Snake 1.0 is in slot 00 already.
 TEST_F(JavaCli, TheGivenDescriptorNamesTheApplicationChecked) {
     const std::string jad = (local.path() / "Snake.jad").string();
-    Write(jad, Descriptor("Snake"));
+    WriteFileBytes(jad, Descriptor("Snake"));
     StartSim();
     CliRun run = Cli("java-install " + jar + " " + jad);
     EXPECT_EQ(run.status, 1);
@@ -271,7 +266,7 @@ TEST_F(JavaCli, SixtyFourApplicationsAreTheMost) {
     for (int slot = 0; slot < 64; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "%02d.jad", slot);
-        Write(java() / name, Descriptor("App"));
+        WriteFileBytes(java() / name, Descriptor("App"));
     }
     StartSim();
     CliRun run = Cli("java-install " + jar);
@@ -297,7 +292,7 @@ bool WaitForFile(const fs::path& path) {
 // away again, so the phone never lists half an application.
 TEST_F(JavaCli, AnInstallStoppedBetweenItsFilesLeavesTheSlotFree) {
     ASSERT_TRUE(sim.Start({"--store", store.path().string(), "--baud", "9600"}));
-    Write(local.path() / "Game.jad", Descriptor("Big") + std::string(60000, '#'));
+    WriteFileBytes(local.path() / "Game.jad", Descriptor("Big") + std::string(60000, '#'));
     CliChild install({"--port", sim.path(), "java-install", "Game.jar", "Game.jad"}, local.path());
     ASSERT_TRUE(WaitForFile(java() / "02.jar"));
     install.Signal(SIGINT);
