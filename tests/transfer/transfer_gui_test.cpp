@@ -720,9 +720,10 @@ class TransferGuiTest : public QObject {
         QTest::newRow("text") << 1 << "notes.mid" << QByteArray("no sound")
                               << "notes.mid holds no MIDI, WAV, AMR or MP3 sound; SMS Tone 2 is a "
                                  "MIDI tone. Choose a MIDI file.";
-        QTest::newRow("empty") << 8 << "empty.wav" << QByteArray()
-                               << "empty.wav holds no MIDI, WAV, AMR or MP3 sound; Camera Shutter 1 "
-                                  "is a WAV tone. Choose a WAV file.";
+        QTest::newRow("empty")
+            << 8 << "empty.wav" << QByteArray()
+            << "empty.wav holds no MIDI, WAV, AMR or MP3 sound; Camera Shutter 1 "
+               "is a WAV tone. Choose a WAV file.";
     }
     void customToneOfAnotherSoundTypeIsRefused() {
         QFETCH(int, tone);
