@@ -332,7 +332,7 @@ class BackupRun : private RunState {
             const fs::path& path = it->path();
             std::error_code statusError;
             if (!it->is_regular_file(statusError) || path == root_ / kManifestName) continue;
-            if (path.filename().string().rfind(".zorvak%2D", 0) == 0) continue;
+            if (platform::IsPendingFileName(path.filename().string())) continue;
             std::string local = RelativeName(root_, path);
             if (recorded_.count(local)) continue;
             std::string top = local.substr(0, local.find('/'));

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "phone/folders.h"
-#include "platform/named_mutex.h"
+#include "platform/local_file.h"
 
 namespace backup {
 namespace fs = std::filesystem;
@@ -12,21 +12,6 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kMediaFolders = {kAudiosFolder, kImagesFolder, kVideosFolder};
 
 namespace {
-
-// Where a download keeps its file aside until it is whole (platform/local_file.h).
-constexpr std::string_view kAsidePrefix = ".zorvak%2D";
-
-// Holds the access's lock, when it has one, for one operation and its ping.
-class Guard {
-  public:
-    explicit Guard(PhoneAccess& phone) : phone_(phone) {
-        if (phone_.lock) lock_.emplace(phone_.lock);
-    }
-
-  private:
-    PhoneAccess& phone_;
-    std::optional<platform::NamedLock> lock_;
-};
 
 void PingAfter(PhoneAccess& phone, LinkResult result) {
     if (phone.pingAfter && !StoppedAnswering(result)) phone.link.Ping();
@@ -36,7 +21,7 @@ void PingAfter(PhoneAccess& phone, LinkResult result) {
 
 std::vector<std::string> ListFolder(PhoneAccess& phone, const std::string& folder,
                                     std::string* problem, LinkResult* result) {
-    Guard guard(phone);
+    AccessLock held(phone);
     FolderListing listing = phone.link.List(folder);
     *result = listing.result;
     *problem = ListingProblem(folder, listing);
@@ -45,7 +30,7 @@ std::vector<std::string> ListFolder(PhoneAccess& phone, const std::string& folde
 
 FileDownload GetFile(PhoneAccess& phone, const std::string& folder, const std::string& name,
                      Observer* observer) {
-    Guard guard(phone);
+    AccessLock held(phone);
     ByteProgress progress;
     if (observer) {
         progress = [observer](uint64_t done, uint64_t total) { observer->Bytes(done, total); };
@@ -57,7 +42,7 @@ FileDownload GetFile(PhoneAccess& phone, const std::string& folder, const std::s
 
 LinkResult PutFile(PhoneAccess& phone, const std::string& folder, const std::string& name,
                    const std::vector<uint8_t>& bytes, Observer& observer) {
-    Guard guard(phone);
+    AccessLock held(phone);
     LinkResult result =
         phone.link.Put(folder, name, bytes,
                        [&observer](uint64_t done, uint64_t total) { observer.Bytes(done, total); });
@@ -75,7 +60,7 @@ std::vector<fs::path> FilesIn(const fs::path& dir, std::vector<fs::path>* others
     std::vector<fs::path> files;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-        if (entry.path().filename().string().rfind(kAsidePrefix, 0) == 0) continue;
+        if (platform::IsPendingFileName(entry.path().filename().string())) continue;
         std::error_code statusError;
         if (entry.is_regular_file(statusError)) {
             files.push_back(entry.path());

@@ -3,16 +3,29 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backup/backup_engine.h"
+#include "platform/named_mutex.h"
 
 namespace backup {
 
 constexpr const char* kThumbnails = "Thumbnails";
 constexpr const char* kCustomTones = "Custom tones";
 extern const std::vector<std::string> kMediaFolders;
+
+// Holds the access's lock, when it has one, for the operations of its life.
+class AccessLock {
+  public:
+    explicit AccessLock(const PhoneAccess& phone) {
+        if (phone.lock) lock_.emplace(phone.lock);
+    }
+
+  private:
+    std::optional<platform::NamedLock> lock_;
+};
 
 // The phone's names of folder; *problem says how a listing that did not end Ok ended ("" when
 // whole), *result the link's result.

@@ -265,9 +265,7 @@ class RestoreRun : private RunState {
             }
         }
         if (installed && !options_.dryRun) {
-            platform::NamedMutex* lock = phone_.lock;
-            std::optional<platform::NamedLock> held;
-            if (lock) held.emplace(lock);
+            AccessLock held(phone_);
             ResetJavaIndex(phone_.link);
         }
     }

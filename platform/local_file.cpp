@@ -56,6 +56,10 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+bool IsPendingFileName(std::string_view fileName) {
+    return fileName.rfind(kAsidePrefix, 0) == 0;
+}
+
 PendingFile::~PendingFile() {
     Discard();
 }

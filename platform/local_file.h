@@ -15,10 +15,15 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+// True for the hidden name under which a PendingFile keeps a file until it is whole: a file
+// that is no part of what the user keeps in the folder.
+bool IsPendingFileName(std::string_view fileName);
 
 // One download's local file. Create makes the file aside before anything is fetched, so a
 // folder that cannot take the file costs no transfer; Commit writes the bytes and renames.
